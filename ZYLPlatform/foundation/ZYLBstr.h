@@ -1,0 +1,25 @@
+// BSTR allocation and UTF-8 <-> UTF-16 conversion, the seam between the portable string class and
+// the backends. On Windows a BSTR comes from the SysAllocString family; on POSIX from our own
+// allocator with the same layout (a 32-bit byte length before the units, a zero unit after).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ZYLPlatformExport.h"
+
+namespace ZYLBstr {
+
+ZYLPLATFORM_API BSTR Allocate(std::u16string_view units);
+ZYLPLATFORM_API void Free(BSTR text);
+// Number of 16-bit units, 0 for null.
+ZYLPLATFORM_API unsigned Length(BSTR text);
+
+// Invalid sequences become U+FFFD.
+ZYLPLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
+ZYLPLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
+
+// Makes a BSTR that stays with the platform until the job ends.
+ZYLPLATFORM_API BSTR AllocateForJob(std::string_view utf8);
+
+}  // namespace ZYLBstr

@@ -1,0 +1,19 @@
+// The command line of a started program, built and split by the Windows C runtime's rules:
+// blanks and tabs separate arguments, double quotes group, backslashes escape only before a quote.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ZYLPlatformExport.h"
+
+namespace ZYLCommandLine {
+
+// The elements of a null-terminated vector joined by single blanks.
+ZYLPLATFORM_API std::string Join(const char* const* argv);
+
+// Splits a command line into arguments. The first argument (the program) follows the same rules.
+ZYLPLATFORM_API std::vector<std::string> Split(std::string_view commandLine);
+
+}  // namespace ZYLCommandLine

@@ -1,0 +1,15 @@
+# zyl_add_gtest(NAME SOURCES src... [LIBS lib...])
+# Natively every test case becomes one CTest test. Cross-compiled (Windows under Wine) the whole
+# executable is one CTest test, since every Wine start costs seconds.
+function(zyl_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    zyl_target_options(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZYLTestSupport GTest::gtest GTest::gtest_main)
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    endif()
+endfunction()

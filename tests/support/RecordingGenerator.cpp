@@ -1,0 +1,102 @@
+// Stands in for the index generator in tests. It records the arguments it received and behaves as
+// the environment asks:
+//   ZYL_RECORD_FILE      write every argument (argv[0] included), each followed by a NUL byte
+//   ZYL_RECORD_EXIT      exit with this status (default 0)
+//   ZYL_RECORD_NO_INDEX  when set, write no index file
+//   ZYL_RECORD_SIGNAL    (POSIX) end by this signal after recording
+// Otherwise it writes "<argv[1]>.ZYLNxoIdx" holding "recorded\n".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+std::string ToUtf8(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<size_t>(size - 1) : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+std::wstring ToWide(const std::string& text) {
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(size > 0 ? static_cast<size_t>(size - 1) : 0, L'\0');
+    if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
+    return out;
+}
+std::FILE* OpenForWriting(const std::string& path) {
+    return _wfopen(ToWide(path).c_str(), L"wb");
+}
+std::string Env(const char* name, bool* isSet) {
+    std::wstring wname = ToWide(name);
+    DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    *isSet = size > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    GetEnvironmentVariableW(wname.c_str(), value.data(), size);
+    return ToUtf8(value.c_str());
+}
+#else
+std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+std::string Env(const char* name, bool* isSet) {
+    const char* value = std::getenv(name);
+    *isSet = value != nullptr;
+    return value ? value : "";
+}
+#endif
+
+// The platform's convention on POSIX: a backslash in a path is a separator.
+std::string NativePath(std::string path) {
+#if !defined(_WIN32)
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+#endif
+    return path;
+}
+
+int Run(const std::vector<std::string>& args) {
+    bool isSet = false;
+    std::string recordFile = Env("ZYL_RECORD_FILE", &isSet);
+    if (isSet && !recordFile.empty()) {
+        std::FILE* out = OpenForWriting(recordFile);
+        if (!out) return 3;
+        for (const std::string& arg : args) {
+            std::fwrite(arg.data(), 1, arg.size(), out);
+            std::fputc('\0', out);
+        }
+        std::fclose(out);
+    }
+    Env("ZYL_RECORD_NO_INDEX", &isSet);
+    if (!isSet && args.size() > 1) {
+        std::FILE* index = OpenForWriting(NativePath(args[1]) + ".ZYLNxoIdx");
+        if (!index) return 4;
+        std::fputs("recorded\n", index);
+        std::fclose(index);
+    }
+#if !defined(_WIN32)
+    std::string signal = Env("ZYL_RECORD_SIGNAL", &isSet);
+    if (isSet) std::raise(std::atoi(signal.c_str()));
+#endif
+    std::string status = Env("ZYL_RECORD_EXIT", &isSet);
+    return isSet ? std::atoi(status.c_str()) : 0;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
+    return Run(args);
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv, argv + argc)); }
+#endif

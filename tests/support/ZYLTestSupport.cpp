@@ -1,0 +1,246 @@
+#include "ZYLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace ZYLTest {
+
+std::string Utf8(const fs::path& path) {
+#if defined(_WIN32)
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
+fs::path FromUtf8(const std::string& text) {
+#if defined(_WIN32)
+    return fs::u8path(text);
+#else
+    return fs::path(text);
+#endif
+}
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "zyltest-" << random() << "-" << counter++;
+        fs::path candidate = base / name.str();
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            m_path = fs::canonical(candidate);
+            fs::permissions(m_path, fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    // Read-only parts would block the removal.
+    for (auto it = fs::recursive_directory_iterator(m_path, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        MakeWritable(it->path());
+    }
+    MakeWritable(m_path);
+    fs::remove_all(m_path, error);
+}
+
+#if defined(_WIN32)
+static std::wstring Wide(const std::string& text) {
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(size > 0 ? static_cast<size_t>(size - 1) : 0, L'\0');
+    if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
+    return out;
+}
+static std::string Narrow(const std::wstring& text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<size_t>(size - 1) : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr,
+                                      nullptr);
+    return out;
+}
+#endif
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    SetEnvironmentVariableW(Wide(name).c_str(), value ? Wide(*value).c_str() : nullptr);
+#else
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+#endif
+}
+
+std::optional<std::string> GetEnv(const std::string& name) {
+#if defined(_WIN32)
+    std::wstring wname = Wide(name);
+    SetLastError(0);
+    DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    if (size == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+    }
+    std::wstring value(size, L'\0');
+    DWORD length = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
+    value.resize(length);
+    return Narrow(value);
+#else
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+#endif
+}
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
+    : m_name(std::move(name)), m_previous(GetEnv(m_name)) {
+    SetEnv(m_name, value);
+}
+
+ScopedEnv::~ScopedEnv() { SetEnv(m_name, m_previous); }
+
+// CMake knows the programs by their build-tree paths; under Wine the Unix root is drive Z:.
+static fs::path RunnablePath(const std::string& buildPath) {
+#if defined(_WIN32)
+    if (!buildPath.empty() && buildPath[0] == '/') {
+        std::string windows = "Z:" + buildPath;
+        for (char& c : windows) {
+            if (c == '/') c = '\\';
+        }
+        return FromUtf8(windows);
+    }
+#endif
+    return FromUtf8(buildPath);
+}
+
+fs::path RecordingGenerator() { return RunnablePath(ZYL_RECORDING_GENERATOR); }
+fs::path RealGenerator() { return RunnablePath(ZYL_REAL_GENERATOR); }
+
+fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator) {
+    fs::path bin = root / "code" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(generator, bin / "ZYLVmoGenerateIdx.exe", fs::copy_options::overwrite_existing);
+    return root;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile) {
+    std::string content = ReadFile(recordFile);
+    std::vector<std::string> args;
+    std::string current;
+    for (char c : content) {
+        if (c == '\0') {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return args;
+}
+
+std::string RunUnprivileged(const std::function<std::string()>& body) {
+#if defined(_WIN32)
+    return body();
+#else
+    if (geteuid() != 0) return body();
+    int channel[2];
+    if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        close(channel[0]);
+        const gid_t nobodyGroup = 65534;
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobody) != 0) {
+            _exit(90);
+        }
+        std::string answer = body();
+        size_t written = 0;
+        while (written < answer.size()) {
+            ssize_t n = write(channel[1], answer.data() + written, answer.size() - written);
+            if (n <= 0) _exit(91);
+            written += static_cast<size_t>(n);
+        }
+        close(channel[1]);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the unprivileged child failed, status " << status;
+    }
+    return answer;
+#endif
+}
+
+void MakeReadOnly(const fs::path& path) {
+#if defined(_WIN32)
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+    }
+#else
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, error);
+#endif
+}
+
+void MakeWritable(const fs::path& path) {
+#if defined(_WIN32)
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
+#else
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+#endif
+}
+
+}  // namespace ZYLTest

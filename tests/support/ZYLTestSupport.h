@@ -1,0 +1,75 @@
+// Helpers shared by the tests: temporary directories, environment variables, install roots with a
+// generator in them, files, and running a check without root's privileges.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZYLTest {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& Path() const { return m_path; }
+    // The path as the library would be given it: UTF-8, native separators.
+    std::string Str() const { return Utf8(m_path); }
+
+private:
+    fs::path m_path;
+};
+
+// Sets (or with nullopt removes) an environment variable of the process for the scope, then
+// restores what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value);
+std::optional<std::string> GetEnv(const std::string& name);
+
+// UTF-8 text of a path, and a path from UTF-8 text.
+std::string Utf8(const fs::path& path);
+fs::path FromUtf8(const std::string& text);
+
+// The recording generator (see RecordingGenerator.cpp) and the real generator, as paths that this
+// process can run.
+fs::path RecordingGenerator();
+fs::path RealGenerator();
+
+// Makes root/code/bin/ZYLVmoGenerateIdx.exe, a copy of generator, and answers root.
+fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator);
+
+std::string ReadFile(const fs::path& path);
+void WriteFile(const fs::path& path, const std::string& content);
+
+// The NUL-separated arguments that the recording generator wrote.
+std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile);
+
+// Runs body as an unprivileged user, so that file modes are honoured even when the tests run as
+// root: on POSIX as root it forks, drops to nobody, and hands back what body answered; otherwise
+// it runs body in this process. The directories body uses must be reachable by that user (TempDir
+// makes its directory 0755).
+std::string RunUnprivileged(const std::function<std::string()>& body);
+
+// Removes write permission (POSIX mode bits, or the Windows read-only attribute).
+void MakeReadOnly(const fs::path& path);
+void MakeWritable(const fs::path& path);
+
+}  // namespace ZYLTest
