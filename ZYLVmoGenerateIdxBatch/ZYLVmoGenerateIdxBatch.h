@@ -61,7 +61,10 @@ ZYLVMOGENERATEIDXBATCH_API bool GetEnvironmentPath(ZYLListValZYLUnicodeString** 
 // The build-path merge of the environment directory table.
 ZYLVMOGENERATEIDXBATCH_API bool FillInputPathsListBuildPath();
 
-// The knowledge (kind 1) or graphic (kind 10) merge of the environment directory table.
+// The knowledge (kind 1) or graphic (kind 10) merge of the environment directory table, which
+// exists only while GetEnvironmentPath runs. paths is only read. True when there is a table and
+// paths holds at least one non-empty entry (as FillInputPathsListBuildPath answers whether it saw
+// an entry); false, with no effect, outside a GetEnvironmentPath call or for a null paths.
 ZYLVMOGENERATEIDXBATCH_API bool FillInputPathsList(ZYLListValZYLUnicodeString* paths, int kind);
 
 // Whether a directory with this category code gets a knowledgeTypesCustom copy behind it.

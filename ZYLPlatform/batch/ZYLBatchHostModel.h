@@ -55,7 +55,7 @@ ZYLPLATFORM_API void SetCapture(bool enabled);
 
 // Ends the job on scope exit.
 class ScopedJob {
-public:
+  public:
     explicit ScopedJob(const BatchSetup& setup) { BeginJob(setup); }
     ~ScopedJob() { EndJob(); }
     ScopedJob(const ScopedJob&) = delete;

@@ -1,3 +1,6 @@
 #include "ZYLVmoGenerateIdxBatch.h"
 
-int KESTRAVO_PLX2_INTERNAL_ZYLVmoGenerateIdxBatch() { return 1; }
+// The marker that tags the library; nothing in the library calls it.
+int KESTRAVO_PLX2_INTERNAL_ZYLVmoGenerateIdxBatch() {
+    return 1;
+}

@@ -6,21 +6,21 @@
 #include "ZYLUnicodeString.h"
 
 class ZYLPLATFORM_API ZYLIABatchParameter {
-public:
+  public:
     virtual ~ZYLIABatchParameter();
     // Stores the value (a BSTR that stays with the host) on every call.
     virtual HRESULT GetValue(BSTR* oValue) = 0;
 };
 
 class ZYLPLATFORM_API ZYLIABatchParameters {
-public:
+  public:
     virtual ~ZYLIABatchParameters();
     // Negative when the parameter cannot be had; *oParameter then stays null.
     virtual HRESULT GetParameter(const BSTR& iName, ZYLIABatchParameter** oParameter) = 0;
 };
 
 class ZYLPLATFORM_API ZYLIABatch {
-public:
+  public:
     virtual ~ZYLIABatch();
     // Negative when the set cannot be had; *oParameters then stays null.
     virtual HRESULT GetInputParameters(ZYLIABatchParameters** oParameters) = 0;
@@ -31,7 +31,7 @@ public:
 ZYLPLATFORM_API ZYLIABatch* GetBatchAccess();
 
 class ZYLPLATFORM_API ZYLBatUtil {
-public:
+  public:
     // Appends the text, formatted with the further arguments printf-style, to the batch log.
     static int PutInLog(const char* iFormat, ...);
     // Appends the text unchanged.
@@ -39,7 +39,7 @@ public:
 };
 
 class ZYLPLATFORM_API ZYLBatStatePub {
-public:
+  public:
     // The state publisher of the running job, null when there is none.
     static ZYLBatStatePub* GetStatePub();
     virtual int PublishState(int iState);

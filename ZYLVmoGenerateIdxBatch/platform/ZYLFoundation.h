@@ -33,7 +33,7 @@ ZYLPLATFORM_API int ZYLCreateDirectory(const char* iPath);
 // made of iArgv (up to its null end marker) joined by single blanks. The program sees that line
 // split by the C runtime's rules. No shell is involved; only descriptors 0 to 2 are inherited.
 // With iWait 1 the call returns once the program has ended: *oExitStatus receives its exit status
-// and *oSignal the number of the signal that ended it (0 when it exited). With iWait 0 it returns at
-// once and *oExitStatus receives the process id. Answers 0 when the program was started.
+// and *oSignal the number of the signal that ended it (0 when it exited). With iWait 0 it returns
+// at once and *oExitStatus receives the process id. Answers 0 when the program was started.
 ZYLPLATFORM_API int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait,
                                     int* oExitStatus, int* oSignal);

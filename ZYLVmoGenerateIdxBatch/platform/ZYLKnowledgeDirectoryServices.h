@@ -6,7 +6,7 @@
 #include "ZYLUnicodeString.h"
 
 class ZYLPLATFORM_API ZYLKnowledgeDirectoryServices {
-public:
+  public:
     // Appends the knowledge paths to ioList (the first is the default output directory).
     // 0 on success.
     static int GetListOfKnowledgePathes(ZYLListValZYLUnicodeString& ioList, int iKind, int iFlags);

@@ -6,7 +6,7 @@
 #include "ZYLUnicodeString.h"
 
 class ZYLPLATFORM_API ZYLListValZYLUnicodeString {
-public:
+  public:
     // Comparison for QuickSort: negative when the first entry goes first.
     typedef int (*CompareFunction)(ZYLUnicodeString* iFirst, ZYLUnicodeString* iSecond);
 
@@ -43,6 +43,6 @@ public:
     int operator==(const ZYLListValZYLUnicodeString& iOther) const;
     int operator!=(const ZYLListValZYLUnicodeString& iOther) const;
 
-private:
+  private:
     std::vector<ZYLUnicodeString> m_items;
 };

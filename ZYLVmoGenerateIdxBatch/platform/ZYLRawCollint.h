@@ -6,7 +6,7 @@
 #include "ZYLPlatformExport.h"
 
 class ZYLPLATFORM_API ZYLRawCollint {
-public:
+  public:
     // iInitialSize values of 0; the platform's own callers pass 0 for an empty list.
     explicit ZYLRawCollint(int iInitialSize = 0);
     ZYLRawCollint(const ZYLRawCollint& other);
@@ -21,6 +21,6 @@ public:
     int& operator[](int iPosition);
     int operator[](int iPosition) const;
 
-private:
+  private:
     std::vector<int> m_values;
 };

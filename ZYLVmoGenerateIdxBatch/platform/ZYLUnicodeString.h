@@ -7,7 +7,7 @@
 #include "ZYLPlatformExport.h"
 
 class ZYLPLATFORM_API ZYLUnicodeString {
-public:
+  public:
     ZYLUnicodeString();
     ZYLUnicodeString(const char* text);  // NOLINT: implicit by design, like the platform's
     ZYLUnicodeString(const ZYLUnicodeString& other);
@@ -54,7 +54,7 @@ public:
 
     const std::string& Utf8() const { return m_text; }
 
-private:
+  private:
     std::string m_text;
 };
 

@@ -44,7 +44,9 @@ std::string Env(const char* name, bool* isSet) {
     return ToUtf8(value.c_str());
 }
 #else
-std::FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+std::FILE* OpenForWriting(const std::string& path) {
+    return std::fopen(path.c_str(), "wb");
+}
 std::string Env(const char* name, bool* isSet) {
     const char* value = std::getenv(name);
     *isSet = value != nullptr;
@@ -98,5 +100,7 @@ int wmain(int argc, wchar_t** argv) {
     return Run(args);
 }
 #else
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) {
+    return Run(std::vector<std::string>(argv, argv + argc));
+}
 #endif

@@ -22,8 +22,7 @@ namespace ZYLTest {
 
 std::string Utf8(const fs::path& path) {
 #if defined(_WIN32)
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return path.u8string();  // a std::string of UTF-8 in C++17
 #else
     return path.string();
 #endif
@@ -78,8 +77,8 @@ static std::wstring Wide(const std::string& text) {
 static std::string Narrow(const std::wstring& text) {
     int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(size > 0 ? static_cast<size_t>(size - 1) : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr,
-                                      nullptr);
+    if (size > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
     return out;
 }
 #endif
@@ -121,7 +120,9 @@ ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
     SetEnv(m_name, value);
 }
 
-ScopedEnv::~ScopedEnv() { SetEnv(m_name, m_previous); }
+ScopedEnv::~ScopedEnv() {
+    SetEnv(m_name, m_previous);
+}
 
 // CMake knows the programs by their build-tree paths; under Wine the Unix root is drive Z:.
 static fs::path RunnablePath(const std::string& buildPath) {
@@ -137,8 +138,12 @@ static fs::path RunnablePath(const std::string& buildPath) {
     return FromUtf8(buildPath);
 }
 
-fs::path RecordingGenerator() { return RunnablePath(ZYL_RECORDING_GENERATOR); }
-fs::path RealGenerator() { return RunnablePath(ZYL_REAL_GENERATOR); }
+fs::path RecordingGenerator() {
+    return RunnablePath(ZYL_RECORDING_GENERATOR);
+}
+fs::path RealGenerator() {
+    return RunnablePath(ZYL_REAL_GENERATOR);
+}
 
 fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator) {
     fs::path bin = root / "code" / "bin";

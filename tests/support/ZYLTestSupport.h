@@ -12,9 +12,12 @@ namespace ZYLTest {
 
 namespace fs = std::filesystem;
 
+// Declared ahead: TempDir::Str uses it.
+std::string Utf8(const fs::path& path);
+
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,20 +26,20 @@ public:
     // The path as the library would be given it: UTF-8, native separators.
     std::string Str() const { return Utf8(m_path); }
 
-private:
+  private:
     fs::path m_path;
 };
 
 // Sets (or with nullopt removes) an environment variable of the process for the scope, then
 // restores what was there.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(std::string name, std::optional<std::string> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::optional<std::string> m_previous;
 };

@@ -1,0 +1,133 @@
+// File status, write access and directory creation with their Windows meaning.
+//
+// Write access (ZYLFileAccess mode 2):
+// - a file is writable when it does not carry the read-only attribute and the caller may open it
+//   for writing (its access control list allows it);
+// - a directory is writable when the caller may add a file to it. Windows ignores the read-only
+//   attribute of a directory for that (Explorer uses it to mark customised folders), so it is
+//   not looked at; the right to add a file is checked by opening the directory for it, which
+//   creates nothing.
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+#include "ZYLWin32Text.h"
+#include "platform/ZYLFoundation.h"
+
+namespace {
+
+using ZYLWin32::IsSeparator;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool EndsWithSeparator(const std::wstring& path) {
+    return !path.empty() && IsSeparator(path.back());
+}
+
+// The path without its trailing separators; empty when nothing but a root would be left.
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+    while (EndsWithSeparator(path)) path.pop_back();
+    if (path.empty() || path.back() == L':') return std::wstring();
+    return path;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether this process may open the object with the given access; nothing is changed.
+// A file in use by another process still counts as writable: the right is there.
+bool MayOpen(const std::wstring& path, DWORD access, DWORD flags) {
+    HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(handle);
+    return true;
+}
+
+// The length of the part of the path that CreateDirectoryW cannot make: "C:\", "\",
+// "\\server\share\", "\\?\C:\". Directories are made only after it.
+size_t RootLength(const std::wstring& path) {
+    size_t start = 0;
+    if (path.compare(0, 4, L"\\\\?\\") == 0) start = 4;
+    if (path.size() >= start + 2 && path[start + 1] == L':') {
+        size_t end = start + 2;
+        while (end < path.size() && IsSeparator(path[end])) ++end;
+        return end;
+    }
+    if (start == 0 && path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        // \\server\share\: the server and the share name are the root.
+        size_t end = 2;
+        for (int part = 0; part < 2; ++part) {
+            while (end < path.size() && !IsSeparator(path[end])) ++end;
+            while (end < path.size() && IsSeparator(path[end])) ++end;
+        }
+        return end;
+    }
+    size_t end = start;
+    while (end < path.size() && IsSeparator(path[end])) ++end;
+    return end;
+}
+
+}  // namespace
+
+int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
+    if (!iPath || !oInfo) {
+        errno = EINVAL;
+        return -1;
+    }
+    const std::wstring path = ZYLWin32::Widen(iPath);
+    if (_wstat64(path.c_str(), oInfo) == 0) return 0;
+    // The C runtime refuses "C:\Out\" although it names a directory. With the trailing
+    // separators removed it is asked again, and then only a directory will do, as on POSIX.
+    if (!EndsWithSeparator(path)) return -1;
+    const std::wstring trimmed = WithoutTrailingSeparators(path);
+    if (trimmed.empty() || _wstat64(trimmed.c_str(), oInfo) != 0) return -1;
+    if ((oInfo->st_mode & _S_IFDIR) == 0) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
+int ZYLFileAccess(const char* iPath, int iMode) {
+    if (!iPath || (iMode & ~6) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const std::wstring path = ZYLWin32::Widen(iPath);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        errno = ENOENT;
+        return -1;
+    }
+    if ((iMode & 2) == 0) return 0;
+    bool writable;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        writable = MayOpen(path, FILE_ADD_FILE, FILE_FLAG_BACKUP_SEMANTICS);
+    } else {
+        writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0 &&
+                   MayOpen(path, FILE_WRITE_DATA, FILE_ATTRIBUTE_NORMAL);
+    }
+    if (!writable) {
+        errno = EACCES;
+        return -1;
+    }
+    return 0;
+}
+
+int ZYLCreateDirectory(const char* iPath) {
+    if (!iPath || !*iPath) return -1;
+    const std::wstring path = ZYLWin32::Widen(iPath);
+    if (IsDirectory(path)) return 0;
+    // One level after the other from the root down. A level that exists, or that cannot be
+    // made because it is a protected parent that exists, is passed over; the final test decides.
+    for (size_t end = RootLength(path); end <= path.size(); ++end) {
+        if (end != path.size() && !IsSeparator(path[end])) continue;
+        if (end == 0 || IsSeparator(path[end - 1])) continue;
+        CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
+    }
+    return IsDirectory(path) ? 0 : -1;
+}

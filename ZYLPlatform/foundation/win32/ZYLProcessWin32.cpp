@@ -1,0 +1,155 @@
+// Program start with CreateProcessW: no shell, no search along PATH, and only the three standard
+// handles handed down, as on POSIX, where only descriptors 0 to 2 are inherited.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ZYLWin32Text.h"
+#include "foundation/ZYLCommandLine.h"
+#include "platform/ZYLFoundation.h"
+
+namespace {
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The program as given, or followed by ".exe"; empty when neither is a file.
+std::wstring ResolveProgram(const char* program) {
+    std::wstring path = ZYLWin32::Widen(program);
+    if (IsFile(path)) return path;
+    path += L".exe";
+    if (IsFile(path)) return path;
+    return std::wstring();
+}
+
+// The elements joined by single blanks. The program element alone is put in double quotes when it
+// holds a blank or a tab (an install root such as "C:\Program Files\..."), since the program's
+// C runtime would otherwise split it and take its tail for the first argument.
+std::string CommandLine(const char* program, const char* const* argv) {
+    if (!argv || !argv[0]) argv = nullptr;
+    std::string first = argv ? argv[0] : program;
+    const bool needsQuotes = first.find_first_of(" \t") != std::string::npos &&
+                             first.find('"') == std::string::npos;
+    std::string line = needsQuotes ? "\"" + first + "\"" : first;
+    if (argv && argv[1]) {
+        line += ' ';
+        line += ZYLCommandLine::Join(argv + 1);
+    }
+    return line;
+}
+
+// Inheritable copies of the standard handles that are open, for the new process only.
+class StandardHandles {
+public:
+    StandardHandles() {
+        const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        for (int i = 0; i < 3; ++i) {
+            HANDLE handle = GetStdHandle(which[i]);
+            HANDLE copy = nullptr;
+            if (handle && handle != INVALID_HANDLE_VALUE &&
+                DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                                DUPLICATE_SAME_ACCESS)) {
+                m_slots[i] = copy;
+                m_copies.push_back(copy);
+            }
+        }
+    }
+    ~StandardHandles() {
+        for (HANDLE copy : m_copies) CloseHandle(copy);
+    }
+    StandardHandles(const StandardHandles&) = delete;
+    StandardHandles& operator=(const StandardHandles&) = delete;
+
+    HANDLE Input() const { return m_slots[0]; }
+    HANDLE Output() const { return m_slots[1]; }
+    HANDLE Error() const { return m_slots[2]; }
+    std::vector<HANDLE>& Copies() { return m_copies; }
+
+private:
+    HANDLE m_slots[3] = {nullptr, nullptr, nullptr};
+    std::vector<HANDLE> m_copies;
+};
+
+// The list that restricts inheritance to the given handles.
+class InheritanceList {
+public:
+    explicit InheritanceList(std::vector<HANDLE>& handles) {
+        if (handles.empty()) return;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        m_storage.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_storage.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+        if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                       handles.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            DeleteProcThreadAttributeList(list);
+            return;
+        }
+        m_list = list;
+    }
+    ~InheritanceList() {
+        if (m_list) DeleteProcThreadAttributeList(m_list);
+    }
+    InheritanceList(const InheritanceList&) = delete;
+    InheritanceList& operator=(const InheritanceList&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return m_list; }
+
+private:
+    std::vector<char> m_storage;
+    LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
+};
+
+}  // namespace
+
+int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oExitStatus,
+                    int* oSignal) {
+    if (!iProgram || !*iProgram) return -1;
+    const std::wstring program = ResolveProgram(iProgram);
+    if (program.empty()) return -1;
+    std::wstring commandLine = ZYLWin32::Widen(CommandLine(iProgram, iArgv));
+
+    StandardHandles standard;
+    InheritanceList inheritance(standard.Copies());
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof startup;
+    BOOL inherit = FALSE;
+    DWORD flags = 0;
+    if (inheritance.Get()) {
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = standard.Input();
+        startup.StartupInfo.hStdOutput = standard.Output();
+        startup.StartupInfo.hStdError = standard.Error();
+        startup.lpAttributeList = inheritance.Get();
+        inherit = TRUE;
+        flags = EXTENDED_STARTUPINFO_PRESENT;
+    }
+
+    // The program is named apart from the command line, so a path with blanks is not searched for
+    // piece by piece, and PATH is never looked at.
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inherit, flags,
+                        nullptr, nullptr, &startup.StartupInfo, &process)) {
+        return -1;
+    }
+    CloseHandle(process.hThread);
+
+    int answer = 0;
+    if (iWait) {
+        DWORD exitCode = 0;
+        if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(process.hProcess, &exitCode)) {
+            answer = -1;
+        }
+        if (oExitStatus) *oExitStatus = static_cast<int>(exitCode);
+        if (oSignal) *oSignal = 0;
+    } else {
+        if (oExitStatus) *oExitStatus = static_cast<int>(process.dwProcessId);
+        if (oSignal) *oSignal = 0;
+    }
+    CloseHandle(process.hProcess);
+    return answer;
+}

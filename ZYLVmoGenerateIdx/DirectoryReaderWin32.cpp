@@ -1,0 +1,92 @@
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include "DirectoryReader.h"
+#include "WideText.h"
+
+namespace ZYLGenerator {
+
+namespace {
+
+bool Fail(Failure& failure, const std::wstring& path, DWORD error) {
+    failure.action = "cannot read directory";
+    failure.path = ToUtf8(path);
+    failure.error = static_cast<int>(error);
+    return false;
+}
+
+std::wstring Child(const std::wstring& directory, const std::wstring& name) {
+    std::wstring path = directory;
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    path += name;
+    return path;
+}
+
+// A reparse point that stands for another name (a symbolic link, a junction) is not followed;
+// others (deduplicated or cloud files, for instance) are ordinary entries.
+bool IsLink(const WIN32_FIND_DATAW& data) {
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           IsReparseTagNameSurrogate(data.dwReserved0);
+}
+
+}  // namespace
+
+bool OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
+    std::wstring wide = ToWide(path);
+    DWORD attributes = GetFileAttributesW(SystemPath(wide).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(failure, wide, GetLastError());
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail(failure, wide, ERROR_DIRECTORY);
+    job = DirectoryJob{};
+    job.path = wide;
+    return true;
+}
+
+bool ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/, DirectoryListing& listing,
+                   Failure& failure) {
+    WIN32_FIND_DATAW data;
+    HANDLE search =
+        FindFirstFileExW(SystemPath(Child(job.path, L"*")).c_str(), FindExInfoBasic, &data,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return true;  // not even "." (a drive's root)
+        // A subdirectory removed, or replaced by a file, since it was listed; the root was
+        // checked up front.
+        bool gone = error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY;
+        if (gone && GetFileAttributesW(SystemPath(job.path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return true;
+        }
+        return Fail(failure, job.path, error);
+    }
+    std::string name;
+    for (;;) {
+        const wchar_t* wideName = data.cFileName;
+        bool dots = wideName[0] == L'.' &&
+                    (wideName[1] == L'\0' || (wideName[1] == L'.' && wideName[2] == L'\0'));
+        if (!dots && !IsLink(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)) {
+            name.clear();
+            AppendUtf8(name, wideName, wcslen(wideName));
+            listing.Add(name.data(), name.size(),
+                        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+        }
+        if (!FindNextFileW(search, &data)) {
+            DWORD error = GetLastError();
+            FindClose(search);
+            if (error == ERROR_NO_MORE_FILES) return true;
+            return Fail(failure, job.path, error);
+        }
+    }
+}
+
+DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) {
+    DirectoryJob child;
+    child.path = Child(parent.path, ToWide(std::string(name)));
+    return child;
+}
+
+void RaiseOpenFileLimit() {}
+
+}  // namespace ZYLGenerator
+
+#endif

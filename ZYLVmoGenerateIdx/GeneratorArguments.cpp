@@ -1,0 +1,29 @@
+#include "GeneratorArguments.h"
+
+namespace ZYLGenerator {
+
+const char kUsageLine[] = "usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...";
+
+std::string NativePath(std::string path) {
+#if !defined(_WIN32)
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+#endif
+    return path;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed) {
+    // An empty output path would put ".ZYLNxoIdx" into whatever the working directory is.
+    if (args.size() < 2 || args[0].empty()) return false;
+    parsed.indexPath = NativePath(args[0]) + ".ZYLNxoIdx";
+    parsed.directories.clear();
+    parsed.givenDirectories.clear();
+    for (size_t i = 1; i < args.size(); ++i) {
+        parsed.givenDirectories.push_back(args[i]);
+        parsed.directories.push_back(NativePath(args[i]));
+    }
+    return true;
+}
+
+}  // namespace ZYLGenerator

@@ -1,0 +1,25 @@
+// The command line: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ZYLGenerator {
+
+extern const char kUsageLine[];
+
+struct GeneratorArguments {
+    std::string indexPath;                      // OUTPUT_PATH followed by ".ZYLNxoIdx", native
+    std::vector<std::string> directories;       // native, to open
+    std::vector<std::string> givenDirectories;  // as given, for the index
+};
+
+// The path as the system should see it. On POSIX a backslash is a separator, as everywhere in
+// this platform: "/tmp/out\idx" names /tmp/out/idx.
+std::string NativePath(std::string path);
+
+// The arguments after the program's name, all UTF-8. False on a usage error: no output path (or
+// an empty one), or no directory.
+bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed);
+
+}  // namespace ZYLGenerator

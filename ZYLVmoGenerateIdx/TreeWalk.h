@@ -1,0 +1,21 @@
+// Walks the directory trees with a small pool of threads, each taking whole directories.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Failure.h"
+#include "IndexTree.h"
+
+namespace ZYLGenerator {
+
+// Every regular file under each directory of roots. Every root is checked, in order, before
+// any tree is walked. False with failure when a directory cannot be read; the first failure
+// found is the one reported. threads: how many threads walk, at least one.
+bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
+               Failure& failure);
+
+// The number of walking threads: ZYL_GENERATOR_THREADS when set, otherwise from the machine.
+unsigned WalkThreads();
+
+}  // namespace ZYLGenerator

@@ -1,0 +1,206 @@
+// What the host and the library add to a job: a whole "ZYLBatch run JOBFILE" whose generator does
+// nothing, against starting that generator directly, and the pieces in between (the host's own
+// start, loading the library, the job inside a running host, the platform's process start).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ZYLBenchProcess.h"
+#include "ZYLBenchSummary.h"
+#include "batch/ZYLBatchHostModel.h"
+#include "platform/ZYLFoundation.h"
+
+namespace {
+
+using ZYLBench::fs::path;
+
+std::string ReadText(const path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One install root holding the null generator, an output directory and a job file that indexes
+// the install root itself (so the input is coherent with the environment and the job logs no
+// warning). The environment names only that install root.
+struct JobFixture {
+    ZYLBench::ScratchDir scratch{"zylbench-job"};
+    path root = scratch.Path() / "root";
+    path output = scratch.Path() / "out";
+    path jobFile = scratch.Path() / "job.ini";
+    path logFile = scratch.Path() / "job.log";
+    path errorFile = scratch.Path() / "host.err";
+    // The output path as the library hands it over: directory, backslash, file name.
+    std::string outputPath = output.string() + "\\idx";
+    path indexFile = output / "idx.ZYLNxoIdx";
+    ZYLBench::ScopedEnv install{"ZYLInstallPath", root.string()};
+    ZYLBench::ScopedEnv knowledge{"ZYLKnowledgePath", std::nullopt};
+    ZYLBench::ScopedEnv graphic{"ZYLGraphicPath", std::nullopt};
+    ZYLBench::ScopedEnv scratchMode{"TRV_QST_OUT", std::nullopt};
+
+    JobFixture() {
+        ZYLBench::MakeInstallRoot(root, ZYL_BENCH_NULL_GENERATOR);
+        ZYLBench::fs::create_directories(output);
+        ZYLBench::WriteText(jobFile,
+                            "[input]\n"
+                            "PathsNumber = 1\n"
+                            "InputDirectories1 = " +
+                                root.string() +
+                                "\n"
+                                "InputOverwrite = 1\n"
+                                "[output]\n"
+                                "OutputDirectory = " +
+                                output.string() +
+                                "\n"
+                                "OutputFilename = idx\n");
+    }
+
+    ZYLHost::BatchSetup Setup() const {
+        ZYLHost::BatchSetup setup;
+        setup.input = ZYLHost::ParameterMap{
+            {"PathsNumber", "1"}, {"InputDirectories1", root.string()}, {"InputOverwrite", "1"}};
+        setup.output =
+            ZYLHost::ParameterMap{{"OutputDirectory", output.string()}, {"OutputFilename", "idx"}};
+        return setup;
+    }
+
+    // After a run: the index must be there, else the figures would time a failing job.
+    bool IndexWritten() {
+        bool written = ZYLBench::fs::exists(indexFile);
+        std::error_code error;
+        ZYLBench::fs::remove(indexFile, error);
+        return written;
+    }
+};
+
+JobFixture& Fixture() {
+    static JobFixture fixture;
+    return fixture;
+}
+
+// The baseline: the bench starts the generator itself, as the library would, and waits.
+void BM_GeneratorDirect(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{f.root.string() + "/code/bin/ZYLVmoGenerateIdx.exe", f.outputPath,
+                                  f.root.string()};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv) != 0) {
+            state.SkipWithError("the null generator failed");
+            break;
+        }
+    }
+    if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+// The whole job as a user runs it: the host program, the library, the generator.
+void BM_HostJob(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.jobFile.string(), "--log",
+                                  f.logFile.string()};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
+            std::string why = "the job failed: " + ReadText(f.errorFile) + ReadText(f.logFile);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+// The host's own start and exit: loader, platform library, C++ runtime, command line.
+void BM_HostStart(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{ZYL_BENCH_HOST, "--version"};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
+            state.SkipWithError("ZYLBatch --version failed");
+            break;
+        }
+    }
+}
+
+// Loading the job library and finding its entry point, as the host does for each job.
+void BM_LibraryLoad(benchmark::State& state) {
+    bool stayedLoaded = false;
+    for (auto _ : state) {
+        void* handle = dlopen(ZYL_BENCH_JOB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle || !dlsym(handle, "batchmain")) {
+            state.SkipWithError(dlerror());
+            break;
+        }
+        dlclose(handle);
+    }
+    // A library that cannot be unloaded makes every dlopen after the first a reference count.
+    if (void* still = dlopen(ZYL_BENCH_JOB_LIBRARY, RTLD_NOW | RTLD_NOLOAD)) {
+        stayedLoaded = true;
+        dlclose(still);
+    }
+    state.SetLabel(stayedLoaded ? "stays loaded after dlclose" : "unloaded after each dlclose");
+}
+
+// The job inside a running host: set up the batch, batchmain (which starts the generator), end.
+void BM_InProcessJob(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    void* handle = dlopen(ZYL_BENCH_JOB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    auto batchmain = handle ? reinterpret_cast<int (*)()>(dlsym(handle, "batchmain")) : nullptr;
+    if (!batchmain) {
+        state.SkipWithError(dlerror());
+        return;
+    }
+    ZYLHost::BatchSetup setup = f.Setup();
+    for (auto _ : state) {
+        ZYLHost::BeginJob(setup);
+        int answer = batchmain();
+        ZYLHost::EndJob();
+        if (answer != 0) {
+            std::string why = "batchmain answered -1: " + ZYLHost::CapturedLog();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    dlclose(handle);
+    if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+// The platform's process start, as the library calls it: the command line is joined, split again
+// and the program started and waited for.
+void BM_PlatformStart(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::string program = f.root.string() + "/code/bin/ZYLVmoGenerateIdx";
+    std::string quoted = "\"" + f.outputPath + "\"";
+    std::string directories = f.root.string();
+    const char* argv[] = {program.c_str(), quoted.c_str(), directories.c_str(), nullptr};
+    for (auto _ : state) {
+        int exitStatus = 0;
+        int signal = 0;
+        if (ZYLStartProcess(program.c_str(), argv, 1, &exitStatus, &signal) != 0 ||
+            exitStatus != 0) {
+            state.SkipWithError("ZYLStartProcess failed");
+            break;
+        }
+    }
+    if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+BENCHMARK(BM_GeneratorDirect)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibraryLoad)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InProcessJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlatformStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ZYLBench::RunAndSummarize(
+        argc, argv,
+        {{"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
+         {"host start / generator alone", "BM_HostStart", "BM_GeneratorDirect", 0},
+         {"library load / generator alone", "BM_LibraryLoad", "BM_GeneratorDirect", 0},
+         {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
+         {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}});
+}

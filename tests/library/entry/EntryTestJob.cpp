@@ -1,0 +1,89 @@
+#include "EntryTestJob.h"
+
+#include "ZYLVmoGenerateIdxBatch.h"
+
+namespace ZYLEntryTest {
+
+TestEnvironment::TestEnvironment() {
+    for (const char* name :
+         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
+          "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL"}) {
+        Set(name, std::nullopt);
+    }
+}
+
+TestEnvironment::~TestEnvironment() {
+    while (!m_scopes.empty()) m_scopes.pop_back();
+}
+
+void TestEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
+    m_scopes.push_back(std::make_unique<ZYLTest::ScopedEnv>(name, value));
+}
+
+JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
+    ZYLHost::ScopedJob job(setup);
+    JobOutcome outcome;
+    outcome.answer = batchmain();
+    outcome.log = ZYLHost::CapturedLog();
+    outcome.states = ZYLHost::CapturedStates();
+    return outcome;
+}
+
+std::string InputSection(const std::string& countText,
+                         const std::vector<std::string>& directories) {
+    std::string text = "Number of paths to scan :\n" + countText + "\n\nInput directories :\n";
+    for (const std::string& directory : directories) text += directory + "\n";
+    return text;
+}
+
+const char kSectionEnd[] = "\n--------------------------\n";
+
+std::string OutputSection(const std::string& directory, const std::string& fileName) {
+    return "Output file : \n" + directory + "\\" + fileName + ".ZYLNxoIdx\n";
+}
+
+std::string GenerationSuccess(const std::string& generatorPath, const std::string& outputPath,
+                              const std::vector<std::string>& directories) {
+    std::string joined;
+    for (const std::string& directory : directories) {
+        if (!joined.empty()) joined += " ";
+        joined += directory;
+    }
+    return "\nCommand to execute :\n" + generatorPath + " \"" + outputPath + "\" " + joined +
+           "\n\n" + outputPath + ".ZYLNxoIdx has been successfully created\n";
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+    return directory + "\\" + name;
+}
+
+EntryJobTest::EntryJobTest()
+    : m_root(ZYLTest::Utf8(
+          ZYLTest::MakeInstallRoot(m_temp.Path() / "root", ZYLTest::RecordingGenerator()))),
+      m_output(MakeDirectory("out")),
+      m_recordFile(m_temp.Path() / "arguments.bin") {
+    m_env.Set("ZYLInstallPath", m_root);
+    m_env.Set("ZYL_RECORD_FILE", ZYLTest::Utf8(m_recordFile));
+}
+
+std::string EntryJobTest::MakeDirectory(const std::string& name) const {
+    fs::path directory = m_temp.Path() / name;
+    fs::create_directories(directory);
+    return ZYLTest::Utf8(directory);
+}
+
+std::vector<std::string> EntryJobTest::RecordedArguments() const {
+    std::vector<std::string> arguments = ZYLTest::ReadRecordedArguments(m_recordFile);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return arguments;
+}
+
+ZYLHost::BatchSetup EntryJobTest::BaseSetup() const {
+    ZYLHost::BatchSetup setup;
+    setup.input = ZYLHost::ParameterMap{
+        {"PathsNumber", "1"}, {"InputDirectories1", m_root}, {"InputOverwrite", "0"}};
+    setup.output = ZYLHost::ParameterMap{{"OutputDirectory", m_output}, {"OutputFilename", "idx"}};
+    return setup;
+}
+
+}  // namespace ZYLEntryTest

@@ -1,0 +1,75 @@
+// What the entry-point tests share: a clean environment, an install root holding the recording
+// generator, an output directory, a job that runs batchmain, and the log texts the job writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZYLTestSupport.h"
+#include "batch/ZYLBatchHostModel.h"
+
+namespace ZYLEntryTest {
+
+namespace fs = std::filesystem;
+
+// Environment variables for one test. Every variable that the job, the environment table or the
+// recording generator reads starts out unset; all are restored afterwards, latest first.
+class TestEnvironment {
+  public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    void Set(const std::string& name, const std::optional<std::string>& value);
+
+  private:
+    std::vector<std::unique_ptr<ZYLTest::ScopedEnv>> m_scopes;
+};
+
+// What one batchmain call did.
+struct JobOutcome {
+    int answer = 0;
+    std::string log;
+    std::vector<int> states;
+};
+
+JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup);
+
+// The log's pieces as the job and the generation run write them.
+std::string InputSection(const std::string& countText, const std::vector<std::string>& directories);
+extern const char kSectionEnd[];
+std::string OutputSection(const std::string& directory, const std::string& fileName);
+// The command and success lines of a generator run with ordinary paths (no blanks or quotes).
+std::string GenerationSuccess(const std::string& generatorPath, const std::string& outputPath,
+                              const std::vector<std::string>& directories);
+// What the library joins with a backslash.
+std::string Joined(const std::string& directory, const std::string& name);
+
+// A temporary tree with an install root (ZYLInstallPath names it), an output directory and a job
+// whose only input directory is the install root, so that it is coherent with the environment.
+class EntryJobTest : public ::testing::Test {
+  protected:
+    EntryJobTest();
+
+    // The generator as the library finds it under the install root.
+    std::string GeneratorPath() const { return Joined(m_root, "code\\bin\\ZYLVmoGenerateIdx"); }
+    // A new directory under the temporary tree.
+    std::string MakeDirectory(const std::string& name) const;
+    // The arguments the recording generator received (after its program name).
+    std::vector<std::string> RecordedArguments() const;
+
+    ZYLHost::BatchSetup BaseSetup() const;
+
+    ZYLTest::TempDir m_temp;
+    TestEnvironment m_env;
+    std::string m_root;
+    std::string m_output;
+    fs::path m_recordFile;
+};
+
+}  // namespace ZYLEntryTest

@@ -1,0 +1,167 @@
+// Starting programs: the arguments the program receives, its exit status and signal, the ".exe"
+// fallback, start failures, and what the program inherits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZYLTestSupport.h"
+#include "platform/ZYLFoundation.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+using ZYLTest::ScopedEnv;
+using ZYLTest::TempDir;
+
+struct Started {
+    int answer = -99;
+    int exitStatus = -99;
+    int signal = -99;
+};
+
+Started Start(const std::string& program, std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    Started started;
+    started.answer =
+        ZYLStartProcess(program.c_str(), argv.data(), 1, &started.exitStatus, &started.signal);
+    return started;
+}
+
+class ProcessTest : public ::testing::Test {
+  protected:
+    TempDir m_dir;
+    fs::path m_record = m_dir.Path() / "record";
+    ScopedEnv m_recordFile{"ZYL_RECORD_FILE", ZYLTest::Utf8(m_record)};
+    ScopedEnv m_noIndex{"ZYL_RECORD_NO_INDEX", std::string("1")};
+    ScopedEnv m_exit{"ZYL_RECORD_EXIT", std::nullopt};
+    std::string m_generator = ZYLTest::Utf8(ZYLTest::RecordingGenerator());
+
+    Arguments Recorded() const { return ZYLTest::ReadRecordedArguments(m_record); }
+};
+
+TEST_F(ProcessTest, TheProgramReceivesTheJoinedLineSplitByTheRuntimeRules) {
+    const Started started = Start(m_generator, {m_generator.c_str(), "\"/tmp/out dir\\idx\"",
+                                                "/a\\b /c", "x\\\"y", "\"$(touch pwned);z\""});
+    ASSERT_EQ(started.answer, 0);
+    EXPECT_EQ(started.exitStatus, 0);
+    EXPECT_EQ(started.signal, 0);
+    // Arguments keep their backslashes: only paths of the platform's own calls are converted.
+    EXPECT_EQ(Recorded(), (Arguments{m_generator, "/tmp/out dir\\idx", "/a\\b", "/c", "x\"y",
+                                     "$(touch pwned);z"}));
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(ProcessTest, ExitStatusIsHandedBack) {
+    for (int status : {0, 3, 255}) {
+        ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::to_string(status));
+        const Started started = Start(m_generator, {m_generator.c_str()});
+        EXPECT_EQ(started.answer, 0);
+        EXPECT_EQ(started.exitStatus, status);
+        EXPECT_EQ(started.signal, 0);
+    }
+}
+
+TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
+    const std::string missing = m_dir.Str() + "/missing";
+    const Started started = Start(missing, {missing.c_str(), "arg"});
+    EXPECT_NE(started.answer, 0);
+    EXPECT_FALSE(fs::exists(m_record));
+    EXPECT_NE(Start(m_dir.Str(), {"dir"}).answer, 0);  // a directory
+    EXPECT_NE(Start("", {"empty"}).answer, 0);
+    EXPECT_NE(ZYLStartProcess(nullptr, nullptr, 1, nullptr, nullptr), 0);
+}
+
+#if !defined(_WIN32)
+TEST_F(ProcessTest, DotExeIsTriedWhenTheGivenPathDoesNotExist) {
+    const fs::path copy = m_dir.Path() / "sub" / "gen.exe";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(m_generator, copy);
+    // Given without ".exe", and with backslashes.
+    const std::string program = m_dir.Str() + "\\sub\\gen";
+    const Started started = Start(program, {"gen", "a"});
+    ASSERT_EQ(started.answer, 0);
+    EXPECT_EQ(Recorded(), (Arguments{"gen", "a"}));
+
+    // A file by the given name wins over the ".exe" one, even one that cannot run.
+    ZYLTest::WriteFile(m_dir.Path() / "sub" / "gen", "not a program\n");
+    fs::remove(m_record);
+    EXPECT_NE(Start(program, {"gen"}).answer, 0);
+    EXPECT_FALSE(fs::exists(m_record));
+}
+
+TEST_F(ProcessTest, NonExecutableFilesAreStartFailures) {
+    const fs::path plain = m_dir.Path() / "plain";
+    fs::copy_file(m_generator, plain);
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);  // no execute bit
+    const fs::path garbage = m_dir.Path() / "garbage";
+    ZYLTest::WriteFile(garbage, "echo not a program\n");  // ENOEXEC: no shell runs it
+    fs::permissions(garbage, fs::perms::owner_all);
+    for (const fs::path& program : {plain, garbage}) {
+        const Started started = Start(program.string(), {"x"});
+        EXPECT_NE(started.answer, 0) << program;
+    }
+    EXPECT_FALSE(fs::exists(m_record));
+}
+
+TEST_F(ProcessTest, TheTerminatingSignalIsHandedBack) {
+    ScopedEnv signal("ZYL_RECORD_SIGNAL", std::to_string(SIGTERM));
+    const Started started = Start(m_generator, {m_generator.c_str()});
+    EXPECT_EQ(started.answer, 0);
+    EXPECT_EQ(started.signal, SIGTERM);
+    EXPECT_NE(started.exitStatus, 0);
+}
+
+TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
+    const char* argv[] = {m_generator.c_str(), nullptr};
+    int pid = 0;
+    int signal = -1;
+    ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, 0, &pid, &signal), 0);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(Recorded(), Arguments{m_generator});
+}
+
+TEST_F(ProcessTest, OnlyDescriptorsZeroToTwoAreInherited) {
+    const int file = open(m_generator.c_str(), O_RDONLY);  // no O_CLOEXEC
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    ASSERT_GE(file, 3);
+    const std::string lister = ZYL_DESCRIPTOR_LISTER;
+    const std::string listing = m_dir.Str() + "/fds";
+    const Started started = Start(lister, {lister.c_str(), listing.c_str()});
+    close(file);
+    close(channel[0]);
+    close(channel[1]);
+    ASSERT_EQ(started.answer, 0);
+    ASSERT_EQ(started.exitStatus, 0);
+    std::istringstream lines(ZYLTest::ReadFile(listing));
+    int fd = -1;
+    int count = 0;
+    while (lines >> fd) {
+        EXPECT_LE(fd, 2) << "descriptor " << fd << " was inherited";
+        ++count;
+    }
+    EXPECT_LE(count, 3);
+}
+
+TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("42"));  // set after this process began
+    EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
+}
+#endif
+
+}  // namespace

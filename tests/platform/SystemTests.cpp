@@ -1,0 +1,135 @@
+// The foundation's system functions: environment, file status, access checks, directory creation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ZYLTestSupport.h"
+#include "platform/ZYLFoundation.h"
+
+namespace {
+
+using ZYLTest::ScopedEnv;
+using ZYLTest::TempDir;
+
+constexpr unsigned kDirectory = 0x4000;
+constexpr unsigned kRegularFile = 0x8000;
+
+unsigned FileKind(const std::string& path) {
+    ZYLStatRecord info{};
+    if (ZYLGetFileInfo(path.c_str(), &info) != 0) return 0;
+    return static_cast<unsigned>(info.st_mode) & 0xF000u;
+}
+
+TEST(EnvironmentTest, GetEnvAnswersSetVariablesOnly) {
+    ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string("value \xC3\xA9"));
+    ScopedEnv empty("ZYL_PLATFORM_TEST_EMPTY", std::string());
+    ScopedEnv unset("ZYL_PLATFORM_TEST_UNSET", std::nullopt);
+    ASSERT_NE(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), nullptr);
+    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), "value \xC3\xA9");
+#if !defined(_WIN32)  // Windows keeps no variable with an empty value
+    ASSERT_NE(ZYLGetEnv("ZYL_PLATFORM_TEST_EMPTY"), nullptr);
+    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_EMPTY"), "");
+#endif
+    EXPECT_EQ(ZYLGetEnv("ZYL_PLATFORM_TEST_UNSET"), nullptr);
+    EXPECT_EQ(ZYLGetEnv(nullptr), nullptr);
+}
+
+TEST(EnvironmentTest, GetEnvValueHandsOverACopy) {
+    ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string("C:\\a;D:\\b"));
+    ScopedEnv unset("ZYL_PLATFORM_TEST_UNSET", std::nullopt);
+
+    char* value = nullptr;
+    ASSERT_EQ(ZYLGetEnvValue("ZYL_PLATFORM_TEST_VAR", &value), 0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "C:\\a;D:\\b");
+    value[0] = 'X';  // the copy is the caller's, not the environment
+    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), "C:\\a;D:\\b");
+    std::free(value);
+
+    char* missing = nullptr;
+    EXPECT_NE(ZYLGetEnvValue("ZYL_PLATFORM_TEST_UNSET", &missing), 0);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_NE(ZYLGetEnvValue(nullptr, &missing), 0);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_NE(ZYLGetEnvValue("ZYL_PLATFORM_TEST_VAR", nullptr), 0);
+}
+
+TEST(FileSystemTest, FileInfoTellsDirectoriesFromFiles) {
+    TempDir dir;
+    ZYLTest::WriteFile(dir.Path() / "index.ZYLNxoIdx", "x");
+    EXPECT_EQ(FileKind(dir.Str()), kDirectory);
+    EXPECT_EQ(FileKind(dir.Str() + "/index.ZYLNxoIdx"), kRegularFile);
+    EXPECT_EQ(FileKind(dir.Str() + "\\index.ZYLNxoIdx"), kRegularFile);  // a backslash separates
+    ZYLStatRecord info{};
+    EXPECT_NE(ZYLGetFileInfo((dir.Str() + "/missing").c_str(), &info), 0);
+    EXPECT_NE(ZYLGetFileInfo(nullptr, &info), 0);
+    EXPECT_NE(ZYLGetFileInfo(dir.Str().c_str(), nullptr), 0);
+}
+
+TEST(FileSystemTest, FileAccessChecksExistenceAndWriting) {
+    TempDir dir;
+    const std::string file = dir.Str() + "\\file";
+    ZYLTest::WriteFile(dir.Path() / "file", "x");
+    EXPECT_EQ(ZYLFileAccess(dir.Str().c_str(), 0), 0);
+    EXPECT_EQ(ZYLFileAccess(dir.Str().c_str(), 2), 0);
+    EXPECT_EQ(ZYLFileAccess(file.c_str(), 0), 0);
+    EXPECT_EQ(ZYLFileAccess(file.c_str(), 2), 0);
+    EXPECT_NE(ZYLFileAccess((dir.Str() + "/missing").c_str(), 0), 0);
+    EXPECT_NE(ZYLFileAccess((dir.Str() + "/missing").c_str(), 2), 0);
+    EXPECT_NE(ZYLFileAccess(nullptr, 0), 0);
+    EXPECT_NE(ZYLFileAccess(file.c_str(), 1), 0);  // not a mode of the check
+}
+
+TEST(FileSystemTest, FileAccessRefusesWritingToWriteProtectedTargets) {
+    TempDir dir;
+    ZYLTest::WriteFile(dir.Path() / "file", "x");
+    ZYLTest::MakeReadOnly(dir.Path() / "file");
+    const std::string file = dir.Str() + "/file";
+    std::string answer = ZYLTest::RunUnprivileged([&] {
+        return std::to_string(ZYLFileAccess(file.c_str(), 0) == 0) +
+               std::to_string(ZYLFileAccess(file.c_str(), 2) == 0);
+    });
+    EXPECT_EQ(answer, "10");  // exists, not writable
+#if !defined(_WIN32)  // on Windows the read-only attribute of a directory does not protect it
+    ZYLTest::MakeReadOnly(dir.Path());
+    answer = ZYLTest::RunUnprivileged(
+        [&] { return std::to_string(ZYLFileAccess(dir.Str().c_str(), 2) == 0); });
+    EXPECT_EQ(answer, "0");
+    ZYLTest::MakeWritable(dir.Path());
+#endif
+}
+
+TEST(FileSystemTest, CreateDirectoryMakesMissingParents) {
+    TempDir dir;
+    const std::string deep = dir.Str() + "/a/b/c";
+    EXPECT_EQ(ZYLCreateDirectory(deep.c_str()), 0);
+    EXPECT_EQ(FileKind(deep), kDirectory);
+    EXPECT_EQ(ZYLCreateDirectory(deep.c_str()), 0);  // an existing directory is success
+    EXPECT_EQ(ZYLCreateDirectory((dir.Str() + "/a/b/").c_str()), 0);
+
+    // Backslashes separate, doubled separators are one.
+    EXPECT_EQ(ZYLCreateDirectory((dir.Str() + "\\x\\\\y\\").c_str()), 0);
+    EXPECT_EQ(FileKind(dir.Str() + "/x/y"), kDirectory);
+
+    ZYLTest::WriteFile(dir.Path() / "file", "x");
+    EXPECT_NE(ZYLCreateDirectory((dir.Str() + "/file").c_str()), 0);
+    EXPECT_NE(ZYLCreateDirectory((dir.Str() + "/file/sub").c_str()), 0);
+    EXPECT_NE(ZYLCreateDirectory(""), 0);
+    EXPECT_NE(ZYLCreateDirectory(nullptr), 0);
+}
+
+#if !defined(_WIN32)
+TEST(FileSystemTest, CreateDirectoryFailsUnderAWriteProtectedParent) {
+    TempDir dir;
+    ZYLTest::MakeReadOnly(dir.Path());
+    const std::string target = dir.Str() + "/new/sub";
+    const std::string answer = ZYLTest::RunUnprivileged(
+        [&] { return std::to_string(ZYLCreateDirectory(target.c_str())); });
+    EXPECT_NE(answer, "0");
+    EXPECT_EQ(FileKind(dir.Str() + "/new"), 0u);
+    ZYLTest::MakeWritable(dir.Path());
+}
+#endif
+
+}  // namespace
