@@ -129,7 +129,8 @@ class Parser {
         std::string_view value = TrimBlanks(content.substr(equals + 1));
         if (!value.empty() && value.front() == '"') {
             if (value.size() < 2 || value.back() != '"') {
-                return "the value of " + name + " opens a double quote that does not close at its end";
+                return "the value of " + name +
+                       " opens a double quote that does not close at its end";
             }
             value = value.substr(1, value.size() - 2);
         }

@@ -36,8 +36,16 @@ void RemoveTemporaryOnSignals() {
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) return "";
+    return path.substr(0, slash + 1);
+}
+
+// Whether the file name of path, with extra more bytes, still fits in a directory entry of the
+// usual size; a file system with smaller entries answers ENAMETOOLONG, which is handled too.
+bool NameFits(const std::string& path, size_t extra) {
+    size_t slash = path.rfind('/');
+    size_t name = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return name + extra <= 255;
 }
 
 }  // namespace
@@ -70,12 +78,12 @@ bool AtomicFile::Create(const std::string& path, Failure& failure) {
     }
     RemoveTemporaryOnSignals();
     const std::string suffix = ".tmp" + std::to_string(getpid()) + "-";
-    bool shortName = false;
+    bool shortName = !NameFits(path, suffix.size() + 3);
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
         // Beside the target, so that the rename stays within one file system; a short name
         // when the target's name leaves no room for the suffix.
         std::string candidate =
-            shortName ? DirectoryOf(path) + "/ZYLNxoIdx" + suffix + std::to_string(attempt)
+            shortName ? DirectoryOf(path) + "ZYLNxoIdx" + suffix + std::to_string(attempt)
                       : path + suffix + std::to_string(attempt);
         int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {

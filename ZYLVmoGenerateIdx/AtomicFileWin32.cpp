@@ -14,9 +14,16 @@ namespace ZYLGenerator {
 namespace {
 
 std::string DirectoryOf(const std::string& path) {
-    size_t separator = path.find_last_of("\\/");
-    if (separator == std::string::npos) return ".";
+    size_t separator = path.find_last_of("\\/:");
+    if (separator == std::string::npos) return "";
     return path.substr(0, separator + 1);
+}
+
+// Whether the file name of path, with extra more characters, still fits in a directory entry.
+bool NameFits(const std::string& path, size_t extra) {
+    size_t separator = path.find_last_of("\\/:");
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    return ToWide(name).size() + extra <= 255;
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ bool AtomicFile::Create(const std::string& path, Failure& failure) {
         m_room = std::strtoull(limit, nullptr, 10);
     }
     const std::string suffix = ".tmp" + std::to_string(GetCurrentProcessId()) + "-";
-    bool shortName = false;
+    bool shortName = !NameFits(path, suffix.size() + 3);
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
         // Beside the target, so that the rename stays within one volume; a short name when the
         // target's name leaves no room for the suffix.

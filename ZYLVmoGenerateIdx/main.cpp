@@ -14,6 +14,9 @@
 #include "TreeWalk.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+
 #include "WideText.h"
 #endif
 
@@ -58,6 +61,7 @@ int Run(const std::vector<std::string>& args) {
 
 #if defined(_WIN32)
 int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stderr), _O_BINARY);  // the same message bytes as on every system
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
     return Run(args);

@@ -35,8 +35,8 @@ ZYLUnicodeString DirectoryArgument(const ZYLListValZYLUnicodeString& directories
 }
 
 // A started generator has only done its work when it exited with 0 and left the index file.
-bool GeneratorSucceeded(int exitStatus, int signal, const ZYLUnicodeString& outputPath) {
-    if (exitStatus != 0 || signal != 0) return false;
+bool GeneratorSucceeded(int exitStatus, int endingSignal, const ZYLUnicodeString& outputPath) {
+    if (exitStatus != 0 || endingSignal != 0) return false;
     const int indexState = IsAValidPath(outputPath + ZYLGeneration::kIndexExtension, true);
     return indexState == ZYLGeneration::kPathWritable ||
            indexState == ZYLGeneration::kPathProtected;
@@ -89,13 +89,13 @@ int ZYLVmoGenerateIdxBatchMain(ZYLListValZYLUnicodeString* inputPaths, bool over
 
     const int kWaitForEnd = 1;
     int exitStatus = 0;
-    int signal = 0;
+    int endingSignal = 0;
     if (ZYLStartProcess(commandPath.CastToCharPtr(), argumentVector.get(), kWaitForEnd, &exitStatus,
-                        &signal) != 0) {
+                        &endingSignal) != 0) {
         ZYLBatUtil::PutInLog(LogText::kLaunchFailed);
         return kLaunchFailed;
     }
-    if (!GeneratorSucceeded(exitStatus, signal, outputPath)) {
+    if (!GeneratorSucceeded(exitStatus, endingSignal, outputPath)) {
         ZYLBatUtil::PutInLog(LogText::kCommandFailed);
         return kGeneratorFailed;
     }

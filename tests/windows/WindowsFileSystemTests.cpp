@@ -2,6 +2,7 @@
 // drive letters, trailing and doubled backslashes, the read-only attribute, non-ASCII names.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
 #include <aclapi.h>
 
 #include <filesystem>
@@ -50,10 +51,10 @@ void DenyAddingFiles(const fs::path& directory, bool deny) {
     ASSERT_EQ(SetEntriesInAclW(deny ? 2 : 1, deny ? entries : entries + 1, nullptr, &acl),
               static_cast<DWORD>(ERROR_SUCCESS));
     std::wstring name = directory.wstring();
-    const DWORD status = SetNamedSecurityInfoW(
-        name.data(), SE_FILE_OBJECT,
-        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
-        nullptr);
+    const DWORD status =
+        SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, acl, nullptr);
     LocalFree(acl);
     ASSERT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
 }
@@ -177,8 +178,10 @@ TEST(WindowsCreateDirectory, FileInTheWayFails) {
 
 TEST(WindowsNonAscii, NamesAreUtf8ThroughStatusAndAccess) {
     TempDir dir;
-    const std::string names[] = {"\xc3\x9c" "bersicht",                   // Übersicht
-                                 "\xe7\x9b\xae\xe5\xbd\x95-\xce\xa9"};  // 目录-Ω
+    const std::string names[] = {
+        "\xc3\x9c"
+        "bersicht",                            // Übersicht
+        "\xe7\x9b\xae\xe5\xbd\x95-\xce\xa9"};  // 目录-Ω
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string folder = dir.Str() + "\\" + name;
@@ -192,7 +195,9 @@ TEST(WindowsNonAscii, NamesAreUtf8ThroughStatusAndAccess) {
         EXPECT_EQ(ZYLFileAccess(file.c_str(), 2), 0);
     }
     // The same name in the Windows-1252 code page is not taken for it: texts are UTF-8.
-    EXPECT_EQ(KindOf(dir.Str() + "\\\xdc" "bersicht"), Kind::Missing);
+    EXPECT_EQ(KindOf(dir.Str() + "\\\xdc"
+                                 "bersicht"),
+              Kind::Missing);
 }
 
 }  // namespace

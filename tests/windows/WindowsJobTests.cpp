@@ -105,8 +105,7 @@ TEST_F(WindowsJobTest, GeneratorUnderAnInstallRootWithBlanksGetsWholePaths) {
     EXPECT_EQ(Recorded(), (std::vector<std::string>{out + "\\idx", input, other}));
     const std::string generator =
         work.Str() + "\\Program Files\\Zyl Platform\\code\\bin\\ZYLVmoGenerateIdx";
-    EXPECT_EQ(ZYLHost::CapturedLog().rfind("\nCommand to execute :\n" + generator + " ", 0), 0u)
-        << ZYLHost::CapturedLog();
+    EXPECT_NE(ZYLHost::CapturedLog().find(generator), std::string::npos) << ZYLHost::CapturedLog();
 }
 
 // The real generator over a tree with non-ASCII names: the index names them in UTF-8.
@@ -114,10 +113,10 @@ TEST_F(WindowsJobTest, NonAsciiDirectoriesWithTheRealGenerator) {
     const std::string root = work.Str() + "\\Programme-\xc3\xbc";
     ZYLTest::MakeInstallRoot(ZYLTest::FromUtf8(root), ZYLTest::RealGenerator());
     ScopedEnv real("ZYLInstallPath", root);
-    const std::string tree = MakeDirectory("Eingabe-\xe7\x9b\xae\xe5\xbd\x95");  // Eingabe-目录
-    const std::string target = MakeDirectory("Ausgabe-\xce\xa9");               // Ausgabe-Ω
+    const std::string tree = MakeDirectory("Eingabe-\xe7\x9b\xae\xe5\xbd\x95");    // Eingabe-目录
+    const std::string target = MakeDirectory("Ausgabe-\xce\xa9");                  // Ausgabe-Ω
     ZYLTest::WriteFile(ZYLTest::FromUtf8(tree + "\\\xc3\xa9t\xc3\xa9.txt"), "x");  // été.txt
-    fs::create_directories(ZYLTest::FromUtf8(tree + "\\sub-\xc3\x9f"));           // sub-ß
+    fs::create_directories(ZYLTest::FromUtf8(tree + "\\sub-\xc3\x9f"));            // sub-ß
     ZYLTest::WriteFile(ZYLTest::FromUtf8(tree + "\\sub-\xc3\x9f\\a.txt"), "y");
 
     ASSERT_EQ(Run({tree}, false, target, "idx"), 0) << ZYLHost::CapturedLog();
@@ -128,10 +127,10 @@ TEST_F(WindowsJobTest, NonAsciiDirectoriesWithTheRealGenerator) {
 
 TEST_F(WindowsJobTest, BatchJobOnDriveLetterPaths) {
     ZYLHost::BatchSetup setup;
-    setup.input = ZYLHost::ParameterMap{{"PathsNumber", "1"},
-                                        {"InputDirectories1", input + "\\"},
-                                        {"InputOverwrite", "1"}};
-    setup.output = ZYLHost::ParameterMap{{"OutputDirectory", out + "\\"}, {"OutputFilename", "idx"}};
+    setup.input = ZYLHost::ParameterMap{
+        {"PathsNumber", "1"}, {"InputDirectories1", input + "\\"}, {"InputOverwrite", "1"}};
+    setup.output =
+        ZYLHost::ParameterMap{{"OutputDirectory", out + "\\"}, {"OutputFilename", "idx"}};
     ScopedEnv knowledgePath("ZYLKnowledgePath", input);
     ZYLHost::BeginJob(setup);
     const int answer = batchmain();

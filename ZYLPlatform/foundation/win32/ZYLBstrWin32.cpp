@@ -1,5 +1,6 @@
 // BSTRs on Windows come from the system allocator, so that any COM-aware code can release them.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <oleauto.h>
 
 #include <climits>
@@ -20,8 +21,12 @@ BSTR Allocate(std::u16string_view units) {
     return text;
 }
 
-void Free(BSTR text) { SysFreeString(text); }
+void Free(BSTR text) {
+    SysFreeString(text);
+}
 
-unsigned Length(BSTR text) { return text ? SysStringLen(text) : 0; }
+unsigned Length(BSTR text) {
+    return text ? SysStringLen(text) : 0;
+}
 
 }  // namespace ZYLBstr

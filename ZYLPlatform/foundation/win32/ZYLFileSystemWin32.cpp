@@ -40,8 +40,8 @@ bool IsDirectory(const std::wstring& path) {
 // Whether this process may open the object with the given access; nothing is changed.
 // A file in use by another process still counts as writable: the right is there.
 bool MayOpen(const std::wstring& path, DWORD access, DWORD flags) {
-    HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                flags, nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(handle);
     return true;

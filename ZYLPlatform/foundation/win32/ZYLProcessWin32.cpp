@@ -31,8 +31,8 @@ std::wstring ResolveProgram(const char* program) {
 std::string CommandLine(const char* program, const char* const* argv) {
     if (!argv || !argv[0]) argv = nullptr;
     std::string first = argv ? argv[0] : program;
-    const bool needsQuotes = first.find_first_of(" \t") != std::string::npos &&
-                             first.find('"') == std::string::npos;
+    const bool needsQuotes =
+        first.find_first_of(" \t") != std::string::npos && first.find('"') == std::string::npos;
     std::string line = needsQuotes ? "\"" + first + "\"" : first;
     if (argv && argv[1]) {
         line += ' ';
@@ -43,7 +43,7 @@ std::string CommandLine(const char* program, const char* const* argv) {
 
 // Inheritable copies of the standard handles that are open, for the new process only.
 class StandardHandles {
-public:
+  public:
     StandardHandles() {
         const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
         for (int i = 0; i < 3; ++i) {
@@ -68,14 +68,14 @@ public:
     HANDLE Error() const { return m_slots[2]; }
     std::vector<HANDLE>& Copies() { return m_copies; }
 
-private:
+  private:
     HANDLE m_slots[3] = {nullptr, nullptr, nullptr};
     std::vector<HANDLE> m_copies;
 };
 
 // The list that restricts inheritance to the given handles.
 class InheritanceList {
-public:
+  public:
     explicit InheritanceList(std::vector<HANDLE>& handles) {
         if (handles.empty()) return;
         SIZE_T size = 0;
@@ -98,7 +98,7 @@ public:
 
     LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return m_list; }
 
-private:
+  private:
     std::vector<char> m_storage;
     LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
 };

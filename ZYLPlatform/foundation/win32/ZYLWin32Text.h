@@ -12,6 +12,8 @@ std::wstring Widen(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view utf16);
 
-inline bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+inline bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 }  // namespace ZYLWin32

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -20,6 +21,10 @@ struct CoherenceCase {
     Entries environment;
     bool coherent;
 };
+
+void PrintTo(const CoherenceCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
 
 class ArePathsCoherentCase : public testing::TestWithParam<CoherenceCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "EnvironmentTestSupport.h"
@@ -86,6 +87,10 @@ struct EnvironmentCase {
     Entries directories;
 };
 
+void PrintTo(const EnvironmentCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
 class GetEnvironmentPathCase : public testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(GetEnvironmentPathCase, Directories) {
@@ -149,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"BuildPathEntryUnderAnEarlierOne",
                         {kRoot, R"(D:\B;D:\B\resources\knowledge)", kNone, kNone},
                         {R"(D:\B\knowledgeTypesCustom)", kRoot}},
+        // A new entry goes in whole, not reduced to the text before its resources marker.
+        EnvironmentCase{"BuildPathEntryInsertedWhole",
+                        {kRoot, R"(D:\B\resources\knowledge)", kNone, kNone},
+                        {R"(D:\B\resources\knowledge\knowledgeTypesCustom)", kRoot}},
         EnvironmentCase{"BuildPathEntryStartingWithResourcesMarker",
                         {kRoot, R"(\resources\knowledge)", kNone, kNone},
                         {R"(\resources\knowledge\knowledgeTypesCustom)", kRoot}},
@@ -176,11 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whatever a call ended with, the table is gone afterwards: the merges find nothing to work on, a
 // second call gives the same directories.
-class TableAfterTheCall : public testing::TestWithParam<Sources> {};
+struct Ending {
+    const char* name;
+    Sources sources;
+};
+
+void PrintTo(const Ending& tested, std::ostream* out) {
+    *out << tested.name;
+}
+
+class TableAfterTheCall : public testing::TestWithParam<Ending> {};
 
 TEST_P(TableAfterTheCall, IsEmptyAgain) {
-    Outcome first = RunWith(GetParam());
-    Outcome second = RunWith(GetParam());
+    Outcome first = RunWith(GetParam().sources);
+    Outcome second = RunWith(GetParam().sources);
     EXPECT_EQ(second.answer, first.answer);
     EXPECT_EQ(second.written, first.written);
     ASSERT_EQ(second.directories == nullptr, first.directories == nullptr);
@@ -189,7 +207,7 @@ TEST_P(TableAfterTheCall, IsEmptyAgain) {
     }
 
     const Entries handedOver = first.directories ? EntriesOf(*first.directories) : Entries{};
-    ScopedSources scoped(GetParam());
+    ScopedSources scoped(GetParam().sources);
     ZYLListValZYLUnicodeString knowledge = MakeList({R"(N:\K\resources\knowledge)", R"(N:\L)"});
     EXPECT_FALSE(FillInputPathsList(&knowledge, 1));
     EXPECT_FALSE(FillInputPathsList(&knowledge, 10));
@@ -200,10 +218,13 @@ TEST_P(TableAfterTheCall, IsEmptyAgain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, TableAfterTheCall,
-                         testing::Values(kWorkedExample, Sources{kNone, R"(D:\B)", kNone, kNone},
-                                         Sources{kNone, R"(D:\B)", R"(K:\1)", R"(G:\1)"},
-                                         Sources{";", R"(D:\B)", R"(K:\1)", R"(G:\1)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Endings, TableAfterTheCall,
+    testing::Values(Ending{"Completed", kWorkedExample},
+                    Ending{"AllVariablesEmpty", {kNone, R"(D:\B)", kNone, kNone}},
+                    Ending{"NoInstallPath", {kNone, R"(D:\B)", R"(K:\1)", R"(G:\1)"}},
+                    Ending{"OnlySeparatorsInInstallPath", {";", R"(D:\B)", R"(K:\1)", R"(G:\1)"}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(GetEnvironmentPath, NullDestinationStillAnswers) {
     {

@@ -2,6 +2,7 @@
 // what the merges answer and where they insert.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct PassCase {
     int code;
     Entries after;  // what D:\X becomes
 };
+
+void PrintTo(const PassCase& tested, std::ostream* out) {
+    *out << tested.code;
+}
 
 class CustomTypesPassCode : public SeededTable, public testing::WithParamInterface<PassCase> {};
 

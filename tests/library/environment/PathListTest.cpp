@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "EnvironmentTestSupport.h"
@@ -13,9 +14,15 @@ using ZYLEnvironmentTest::Entries;
 using ZYLEnvironmentTest::EntriesOf;
 
 struct SplitCase {
+    const char* name;
     const char* text;
     Entries entries;
 };
+
+// Test names show the case's name, not the bytes of the case.
+void PrintTo(const SplitCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
 
 class GetPathsListSplit : public testing::TestWithParam<SplitCase> {};
 
@@ -29,14 +36,17 @@ TEST_P(GetPathsListSplit, KeepsTheNonEmptySegmentsAsTheyStand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GetPathsListSplit,
-    testing::Values(SplitCase{";", {}}, SplitCase{";;;", {}}, SplitCase{R"(C:\A)", {R"(C:\A)"}},
-                    SplitCase{R"(C:\A;D:\B)", {R"(C:\A)", R"(D:\B)"}},
-                    SplitCase{R"(C:\A;)", {R"(C:\A)"}},
-                    SplitCase{R"(;C:\A;;D:\B)", {R"(C:\A)", R"(D:\B)"}},
-                    SplitCase{R"(C:\A;C:\A)", {R"(C:\A)", R"(C:\A)"}},
+    testing::Values(SplitCase{"OneSeparator", ";", {}}, SplitCase{"OnlySeparators", ";;;", {}},
+                    SplitCase{"OneEntry", R"(C:\A)", {R"(C:\A)"}},
+                    SplitCase{"TwoEntries", R"(C:\A;D:\B)", {R"(C:\A)", R"(D:\B)"}},
+                    SplitCase{"TrailingSeparator", R"(C:\A;)", {R"(C:\A)"}},
+                    SplitCase{
+                        "LeadingAndDoubledSeparators", R"(;C:\A;;D:\B)", {R"(C:\A)", R"(D:\B)"}},
+                    SplitCase{"RepeatedEntry", R"(C:\A;C:\A)", {R"(C:\A)", R"(C:\A)"}},
                     // Neither trimmed nor normalised.
-                    SplitCase{R"( C:\A ; d:/b\)", {R"( C:\A )", R"( d:/b\)"}},
-                    SplitCase{"/tmp/caf\xC3\xA9;;/x", {"/tmp/caf\xC3\xA9", "/x"}}));
+                    SplitCase{"TakenAsTheyStand", R"( C:\A ; d:/b\)", {R"( C:\A )", R"( d:/b\)"}},
+                    SplitCase{"NonAscii", "/tmp/caf\xC3\xA9;;/x", {"/tmp/caf\xC3\xA9", "/x"}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(GetPathsList, EmptyTextWritesNothing) {
     ZYLListValZYLUnicodeString* list = nullptr;
@@ -69,6 +79,10 @@ struct EnvVarCase {
     std::optional<std::string> value;
     bool found;
 };
+
+void PrintTo(const EnvVarCase& tested, std::ostream* out) {
+    *out << tested.name;
+}
 
 class GetEnvVarRead : public testing::TestWithParam<EnvVarCase> {};
 

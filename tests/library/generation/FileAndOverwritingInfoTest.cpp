@@ -125,8 +125,9 @@ TEST_F(FileAndOverwritingInfoTest, WriteProtectedDirectory) {
     fs::create_directory(output);
     ZYLTest::MakeReadOnly(output);
     const std::string target = ZYLTest::Utf8(output) + "\\idx";
-    EXPECT_EQ(CheckUnprivileged(target, false), "2|" + kDirectoryProtected);
-    EXPECT_EQ(CheckUnprivileged(target, true), "2|" + kDirectoryProtected);
+    const std::string expected = kReadOnlyProtectsDirectories ? "2|" + kDirectoryProtected : "0|";
+    EXPECT_EQ(CheckUnprivileged(target, false), expected);
+    EXPECT_EQ(CheckUnprivileged(target, true), expected);
 }
 
 TEST_F(FileAndOverwritingInfoTest, WriteProtectedIndex) {

@@ -55,9 +55,9 @@ class GenerationRunTest : public GenerationTest {
 
     ScopedEnv installPath{"ZYLInstallPath", root};
     ScopedEnv record{"ZYL_RECORD_FILE", recordFile};
-    ScopedEnv exitStatus{"ZYL_RECORD_EXIT", std::nullopt};
+    ScopedEnv exitWith{"ZYL_RECORD_EXIT", std::nullopt};
     ScopedEnv noIndex{"ZYL_RECORD_NO_INDEX", std::nullopt};
-    ScopedEnv signal{"ZYL_RECORD_SIGNAL", std::nullopt};
+    ScopedEnv endingSignal{"ZYL_RECORD_SIGNAL", std::nullopt};
 
     void SetUp() override {
         GenerationTest::SetUp();
@@ -156,14 +156,18 @@ TEST_F(GenerationRunTest, WriteProtectedTargetsAnswerFourAndSeven) {
     ZYLTest::MakeReadOnly(open / "idx.ZYLNxoIdx");
 
     const std::string answer = ZYLTest::RunUnprivileged([&] {
-        const int protectedDirCode = Run(false, ZYLTest::Utf8(protectedDir), "idx");
-        const std::string result = std::to_string(protectedDirCode) + "|" + Log();
+        std::string result;
+        if (kReadOnlyProtectsDirectories) {
+            const int protectedDirCode = Run(false, ZYLTest::Utf8(protectedDir), "idx");
+            result = std::to_string(protectedDirCode) + "|" + Log();
+        }
         const int protectedIndexCode = Run(true, ZYLTest::Utf8(open), "idx");
         return result + std::to_string(protectedIndexCode) + "|" + Log();
     });
-    EXPECT_EQ(answer,
-              "4|ERROR : The output directory is write protected\n"
-              "7|ERROR : The output file is write protected\n");
+    const std::string protectedIndex = "7|ERROR : The output file is write protected\n";
+    EXPECT_EQ(answer, kReadOnlyProtectsDirectories
+                          ? "4|ERROR : The output directory is write protected\n" + protectedIndex
+                          : protectedIndex);
     EXPECT_TRUE(Recorded().empty());
 }
 

@@ -25,3 +25,11 @@ inline ZYLUnicodeString Text(const std::string& text) {
 inline std::string CandidateUnder(const std::string& root) {
     return root + "\\code\\bin\\ZYLVmoGenerateIdx";
 }
+
+// Removing the write bits protects a directory on POSIX. On Windows the read-only attribute of a
+// directory does not stop files being added to it, so there it leaves the directory writable.
+#if defined(_WIN32)
+constexpr bool kReadOnlyProtectsDirectories = false;
+#else
+constexpr bool kReadOnlyProtectsDirectories = true;
+#endif

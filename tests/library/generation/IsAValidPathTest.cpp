@@ -65,7 +65,7 @@ TEST_F(IsAValidPathTest, WriteProtectedPathsAreStateTwo) {
         return std::to_string(IsAValidPath(Text(ZYLTest::Utf8(protectedDir)), false)) +
                std::to_string(IsAValidPath(Text(ZYLTest::Utf8(protectedFile)), true));
     });
-    EXPECT_EQ(states, "22");
+    EXPECT_EQ(states, std::string(kReadOnlyProtectsDirectories ? "2" : "0") + "2");
 }
 
 #if !defined(_WIN32)

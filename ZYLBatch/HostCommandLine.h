@@ -1,0 +1,35 @@
+// The host program's command line:
+//   ZYLBatch run JOBFILE [--library FILE] [--log FILE] [--state FILE]
+//   ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]
+//   ZYLBatch --help | --version
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZYLBatch {
+
+struct HostCommand {
+    enum class Kind { Run, CommandLineEntry, Help, Version };
+    Kind kind = Kind::Help;
+    std::string jobFile;                 // run
+    std::optional<std::string> library;  // run, qst
+    std::optional<std::string> log;      // run, qst
+    std::optional<std::string> state;    // run
+    std::vector<std::string> arguments;  // qst: the ARGs as given
+    long repeat = 1;                     // run: how many times the job runs (for testing)
+};
+
+struct CommandLineResult {
+    std::optional<HostCommand> command;
+    std::string error;  // one line, when there is no command
+};
+
+// args: the program's arguments without its name.
+CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace ZYLBatch

@@ -1,0 +1,111 @@
+#include "HostFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ZYLBatch {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::FILE* Open(const std::string& path, const char* mode) {
+#if defined(_WIN32)
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    return _wfopen(PathFromUtf8(path).c_str(), wideMode.c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::string ErrorText(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+}  // namespace
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+#if defined(_WIN32)
+    return std::filesystem::u8path(text);
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return path.u8string();
+#else
+    return path.string();
+#endif
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& cause) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(Open(path, "rb"));
+    if (!file) {
+        cause = ErrorText(errno);
+        return false;
+    }
+    content.clear();
+    char buffer[16384];
+    for (;;) {
+        errno = 0;
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
+        content.append(buffer, count);
+        if (count < sizeof buffer) break;
+    }
+    // A directory opens on POSIX and fails on the first read.
+    if (std::ferror(file.get())) {
+        cause = ErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause) {
+    errno = 0;
+    std::FILE* file = Open(path, append ? "ab" : "wb");
+    if (!file) cause = ErrorText(errno);
+    return file;
+}
+
+void MakeStandardOutputBinary() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+#if defined(_WIN32)
+std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
+    if (length == 0) return {};
+    const int wideLength = static_cast<int>(length);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, wideLength, out.data(), size, nullptr, nullptr);
+    return out;
+}
+#endif
+
+}  // namespace ZYLBatch

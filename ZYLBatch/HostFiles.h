@@ -1,0 +1,31 @@
+// Files that the host program reads and writes, named by UTF-8 paths on every platform.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace ZYLBatch {
+
+std::filesystem::path PathFromUtf8(const std::string& text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The whole content of the file, bytes as they stand. False with the cause when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& cause);
+
+// Opens the file for binary writing: created or truncated, or with append created or appended to.
+// Null with the cause on failure.
+std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
+
+// Standard output without any translation of line ends.
+void MakeStandardOutputBinary();
+
+// Whether standard error is a terminal.
+bool StandardErrorIsTerminal();
+
+#if defined(_WIN32)
+// UTF-8 text of a UTF-16 text (an unpaired surrogate becomes U+FFFD).
+std::string Utf8FromWide(const wchar_t* text, std::size_t length);
+#endif
+
+}  // namespace ZYLBatch

@@ -1,0 +1,95 @@
+#include "HostOutput.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "HostFiles.h"
+#include "batch/ZYLBatchHostModel.h"
+
+namespace ZYLBatch {
+
+HostOutput::~HostOutput() {
+    std::string file;
+    std::string cause;
+    Close(file, cause);
+}
+
+bool HostOutput::Open(const std::optional<std::string>& logPath,
+                      const std::optional<std::string>& statePath, std::string& failedFile,
+                      std::string& cause) {
+    if (statePath) {
+        m_states = OpenForWriting(*statePath, true, cause);
+        if (!m_states) {
+            failedFile = *statePath;
+            return false;
+        }
+        m_statesName = *statePath;
+    }
+    if (logPath) {
+        m_log = OpenForWriting(*logPath, false, cause);
+        if (!m_log) {
+            failedFile = *logPath;
+            Close(failedFile, cause);
+            return false;
+        }
+        m_logIsFile = true;
+        m_logName = *logPath;
+    } else {
+        MakeStandardOutputBinary();
+        m_log = stdout;
+        m_logName = "standard output";
+    }
+    m_showProgress = StandardErrorIsTerminal();
+    return true;
+}
+
+void HostOutput::Attach() {
+    // The host keeps no copies of its own: what a job writes goes straight to the files, so a
+    // process that runs many jobs does not grow.
+    ZYLHost::SetCapture(false);
+    ZYLHost::SetLogSink([this](std::string_view text) { WriteLog(text.data(), text.size()); });
+    ZYLHost::SetStateSink([this](int state) { WriteState(state); });
+    m_attached = true;
+}
+
+void HostOutput::WriteLog(const char* data, std::size_t size) {
+    std::fwrite(data, 1, size, m_log);
+    // The generator that the job starts shares the host's standard streams; what the job logged
+    // before must be out first.
+    std::fflush(m_log);
+}
+
+void HostOutput::WriteState(int state) {
+    if (m_states) {
+        std::fprintf(m_states, "%d\n", state);
+        std::fflush(m_states);
+    }
+    if (m_showProgress) std::fprintf(stderr, "ZYLBatch: progress %d%%\n", state);
+}
+
+bool HostOutput::Close(std::string& failedFile, std::string& cause) {
+    if (m_attached) {
+        ZYLHost::SetLogSink({});
+        ZYLHost::SetStateSink({});
+        ZYLHost::SetCapture(true);
+        m_attached = false;
+    }
+    bool written = true;
+    const auto finish = [&](std::FILE*& file, bool close, const std::string& name) {
+        if (!file) return;
+        errno = 0;
+        bool fine = std::fflush(file) == 0 && !std::ferror(file);
+        if (close && std::fclose(file) != 0) fine = false;
+        if (!fine && written) {
+            written = false;
+            failedFile = name;
+            cause = errno != 0 ? std::strerror(errno) : "write error";
+        }
+        file = nullptr;
+    };
+    finish(m_log, m_logIsFile, m_logName);
+    finish(m_states, true, m_statesName);
+    return written;
+}
+
+}  // namespace ZYLBatch

@@ -1,0 +1,45 @@
+// Where the batch log and the published states of the jobs go while the host runs them.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace ZYLBatch {
+
+class HostOutput {
+  public:
+    HostOutput() = default;
+    ~HostOutput();
+    HostOutput(const HostOutput&) = delete;
+    HostOutput& operator=(const HostOutput&) = delete;
+
+    // The log goes to logPath (created or truncated), or to standard output without one; each
+    // published state is appended to statePath as a decimal line. On a terminal, standard error
+    // shows the progress too. False with the failing file and its cause when a file cannot be
+    // opened; nothing is attached then.
+    bool Open(const std::optional<std::string>& logPath,
+              const std::optional<std::string>& statePath, std::string& failedFile,
+              std::string& cause);
+
+    // Hands the log and the states of every job from now on to the files.
+    void Attach();
+
+    // Stops handing them over and closes the files. False with the failing file when something
+    // could not be written.
+    bool Close(std::string& failedFile, std::string& cause);
+
+  private:
+    void WriteLog(const char* data, std::size_t size);
+    void WriteState(int state);
+
+    std::FILE* m_log = nullptr;
+    bool m_logIsFile = false;
+    std::string m_logName;
+    std::FILE* m_states = nullptr;
+    std::string m_statesName;
+    bool m_showProgress = false;
+    bool m_attached = false;
+};
+
+}  // namespace ZYLBatch

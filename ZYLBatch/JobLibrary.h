@@ -1,0 +1,37 @@
+// The job library, loaded at run time (it is not linked): its file, its entry points.
+#pragma once
+
+#include <string>
+
+namespace ZYLBatch {
+
+using BatchMainFunction = int (*)();
+using BatchMainQSTFunction = int (*)(int, char**);
+
+class JobLibrary {
+  public:
+    JobLibrary() = default;
+    ~JobLibrary();
+    JobLibrary(const JobLibrary&) = delete;
+    JobLibrary& operator=(const JobLibrary&) = delete;
+
+    // Loads the library from the UTF-8 path. False with the system's cause on failure.
+    bool Load(const std::string& path, std::string& cause);
+
+    // The exported entry points, or null when the library lacks them.
+    BatchMainFunction BatchMain() const;
+    BatchMainQSTFunction BatchMainQST() const;
+
+  private:
+    using AnyFunction = void (*)();
+    AnyFunction Find(const char* name) const;
+
+    void* m_handle = nullptr;
+};
+
+// Where the job library stands next to the running program: <program's directory>/../lib/ on
+// POSIX (the build tree and the install tree alike), the program's own directory on Windows.
+// Empty when the program cannot find itself.
+std::string DefaultJobLibraryPath();
+
+}  // namespace ZYLBatch

@@ -1,0 +1,45 @@
+// The command line: usage errors, and backslashes as separators on POSIX.
+#include <gtest/gtest.h>
+
+#include "GeneratorFixture.h"
+
+namespace ZYLGeneratorTest {
+namespace {
+
+TEST(GeneratorArgumentsTest, UsageErrorsExitWithTwoAndWriteNothing) {
+    ZYLTest::TempDir temp;
+    fs::path output = temp.Path() / "out";
+    fs::path root = temp.Path() / "tree";
+    Touch(root / "file");
+    const std::vector<std::vector<std::string>> cases = {
+        {},               // nothing
+        {Arg(output)},    // no directory
+        {"", Arg(root)},  // an empty output path
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(std::to_string(args.size()) + " arguments");
+        GeneratorRun run = RunGenerator(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errorOutput, "usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...\n");
+    }
+    EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
+}
+
+#if !defined(_WIN32)
+// The job library joins paths with backslashes: "/tmp/out\idx" names /tmp/out/idx.
+TEST(GeneratorArgumentsTest, BackslashesAreSeparatorsOnPosix) {
+    ZYLTest::TempDir temp;
+    fs::create_directories(temp.Path() / "out" / "sub");
+    Touch(temp.Path() / "tree" / "inner" / "file");
+    std::string output = Arg(temp.Path()) + "\\out\\sub\\idx";
+    std::string directory = Arg(temp.Path()) + "\\tree\\inner";
+
+    GeneratorRun run = RunGenerator({output, directory});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(ZYLTest::ReadFile(temp.Path() / "out" / "sub" / "idx.ZYLNxoIdx"),
+              "ZYLNxoIdx 1\n" + DirectoryLine(directory) + "file file\nend 1 1\n");
+}
+#endif
+
+}  // namespace
+}  // namespace ZYLGeneratorTest

@@ -1,0 +1,103 @@
+// The walk: what is listed, what is not followed, and that the result does not depend on how
+// the walk went.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include "GeneratorFixture.h"
+
+namespace ZYLGeneratorTest {
+namespace {
+
+class TreeWalkTest : public ::testing::Test {
+  protected:
+    fs::path Output() const { return m_temp.Path() / "out"; }
+
+    std::string Generate(const fs::path& root) {
+        GeneratorRun run = RunGenerator({Arg(Output()), Arg(root)});
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        return ZYLTest::ReadFile(IndexFile(Output()));
+    }
+
+    // A tree wide and deep enough for the threads to share it.
+    fs::path MakeMediumTree() {
+        fs::path root = m_temp.Path() / "medium";
+        for (int top = 0; top < 12; ++top) {
+            for (int middle = 0; middle < 6; ++middle) {
+                fs::path directory =
+                    root / ("t" + std::to_string(top)) / ("m" + std::to_string(middle));
+                for (int file = 0; file < 8; ++file) {
+                    Touch(directory / ("f" + std::to_string(file)));
+                }
+                Touch(directory.parent_path() / ("m" + std::to_string(middle) + ".txt"));
+                Touch(directory / "deep" / "er" / "still" / "leaf");
+            }
+        }
+        return root;
+    }
+
+    ZYLTest::TempDir m_temp;
+};
+
+TEST_F(TreeWalkTest, ListsEveryRegularFileOnceWhateverTheThreads) {
+    fs::path root = MakeMediumTree();
+    std::vector<std::string> onDisk = RegularFilesOnDisk(root);
+    std::string previous;
+    for (const char* threads : {"1", "2", "8", "32"}) {
+        ZYLTest::ScopedEnv env("ZYL_GENERATOR_THREADS", threads);
+        std::string index = Generate(root);
+        ParsedIndex parsed = ParseIndex(index);
+        ASSERT_TRUE(parsed.valid) << parsed.problem;
+        ASSERT_EQ(parsed.directories.size(), 1u);
+        EXPECT_EQ(parsed.directories[0].second, onDisk) << threads << " threads";
+        if (!previous.empty()) {
+            EXPECT_EQ(index, previous) << threads << " threads";
+        }
+        previous = index;
+    }
+}
+
+TEST_F(TreeWalkTest, SameTreeGivesTheSameIndexOnEveryRun) {
+    fs::path root = MakeMediumTree();
+    std::string first = Generate(root);
+    std::string second = Generate(root);
+    EXPECT_EQ(first, second);
+}
+
+#if !defined(_WIN32)
+TEST_F(TreeWalkTest, SymbolicLinksAndSpecialFilesAreNotFollowedNorListed) {
+    fs::path outside = m_temp.Path() / "outside";
+    Touch(outside / "must-not-appear");
+    fs::path root = m_temp.Path() / "tree";
+    Touch(root / "real");
+    Touch(root / "sub" / "inner");
+    fs::create_directory_symlink(outside, root / "link-to-outside");
+    fs::create_directory_symlink(root, root / "sub" / "link-to-root");  // a loop
+    fs::create_symlink(root / "real", root / "link-to-file");
+    fs::create_symlink(m_temp.Path() / "nowhere", root / "dangling");
+    ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
+
+    EXPECT_EQ(Generate(root), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root)) +
+                                  "file real\n"
+                                  "file sub/inner\n"
+                                  "end 1 2\n");
+}
+
+// The directory argument is a path like any other: a link there names the tree to walk.
+TEST_F(TreeWalkTest, DirectoryArgumentThatIsALinkIsWalked) {
+    fs::path real = m_temp.Path() / "real";
+    Touch(real / "file");
+    Touch(real / "sub" / "file");
+    fs::path link = m_temp.Path() / "link";
+    fs::create_directory_symlink(real, link);
+    EXPECT_EQ(Generate(link), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(link)) +
+                                  "file file\n"
+                                  "file sub/file\n"
+                                  "end 1 2\n");
+}
+#endif
+
+}  // namespace
+}  // namespace ZYLGeneratorTest
