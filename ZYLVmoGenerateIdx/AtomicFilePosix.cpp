@@ -29,7 +29,12 @@ void RemoveTemporaryOnSignals() {
     action.sa_handler = RemoveTemporaryAndDie;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ}) {
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ}) {
+        struct sigaction previous {};
+        // A signal that whoever started us ignores (nohup, a background job) stays ignored.
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signalNumber, &action, nullptr);
     }
 }

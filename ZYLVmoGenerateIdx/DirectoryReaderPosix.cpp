@@ -8,22 +8,82 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "DirectoryReader.h"
 
 namespace ZYLGenerator {
 
+// An open directory. On Linux its entries are read straight from the descriptor in large
+// blocks; elsewhere through a directory stream.
 class OpenDirectory {
   public:
-    explicit OpenDirectory(DIR* stream) : m_stream(stream) {}
-    ~OpenDirectory() { closedir(m_stream); }
+    explicit OpenDirectory(int descriptor) : m_descriptor(descriptor) {}
+    ~OpenDirectory() {
+#if defined(__linux__)
+        close(m_descriptor);
+#else
+        if (m_stream) {
+            closedir(m_stream);
+        } else {
+            close(m_descriptor);
+        }
+#endif
+    }
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
-    DIR* Stream() const { return m_stream; }
-    int Descriptor() const { return dirfd(m_stream); }
+    int Descriptor() const { return m_descriptor; }
+
+    // Calls take(name, type) for every entry; type is a DT_ value. Answers 0 or an errno.
+    template <typename Take>
+    int ForEachEntry(Take take) {
+#if defined(__linux__)
+        thread_local std::vector<char> block(size_t{256} << 10);
+        for (;;) {
+            ssize_t size = getdents64(m_descriptor, block.data(), block.size());
+            if (size == 0) return 0;
+            if (size < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            for (ssize_t at = 0; at < size;) {
+                const struct dirent64* entry =
+                    reinterpret_cast<const struct dirent64*>(block.data() + at);
+                int error = take(entry->d_name, entry->d_type);
+                if (error != 0) return error;
+                at += entry->d_reclen;
+            }
+        }
+#else
+        if (!m_stream) {
+            // The stream owns a descriptor of its own, so that subdirectories can still be
+            // opened relative to this one.
+            int copy = fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+            if (copy < 0) return errno;
+            m_stream = fdopendir(copy);
+            if (!m_stream) {
+                int error = errno;
+                close(copy);
+                return error;
+            }
+            close(m_descriptor);
+            m_descriptor = copy;
+        }
+        for (;;) {
+            errno = 0;
+            struct dirent* entry = readdir(m_stream);
+            if (!entry) return errno;
+            int error = take(entry->d_name, entry->d_type);
+            if (error != 0) return error;
+        }
+#endif
+    }
 
   private:
-    DIR* m_stream;
+    int m_descriptor;
+#if !defined(__linux__)
+    DIR* m_stream = nullptr;
+#endif
 };
 
 namespace {
@@ -43,25 +103,13 @@ bool Fail(Failure& failure, const std::string& path, int error) {
     return false;
 }
 
-std::shared_ptr<OpenDirectory> Wrap(int descriptor, int& error) {
-    DIR* stream = fdopendir(descriptor);
-    if (!stream) {
-        error = errno;
-        close(descriptor);
-        return nullptr;
-    }
-    return std::make_shared<OpenDirectory>(stream);
-}
-
 }  // namespace
 
 bool OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
     int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return Fail(failure, path, errno);
-    int error = 0;
     job = DirectoryJob{};
-    job.opened = Wrap(descriptor, error);
-    if (!job.opened) return Fail(failure, path, error);
+    job.opened = std::make_shared<OpenDirectory>(descriptor);
     return true;
 }
 
@@ -77,33 +125,24 @@ bool ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryList
             if (error == ENOENT || error == ENOTDIR || error == ELOOP) return true;
             return Fail(failure, PathOf(rootPath, job.prefix), error);
         }
-        job.opened = Wrap(descriptor, error);
-        if (!job.opened) return Fail(failure, PathOf(rootPath, job.prefix), error);
+        job.opened = std::make_shared<OpenDirectory>(descriptor);
     }
-    DIR* stream = job.opened->Stream();
-    for (;;) {
-        errno = 0;
-        struct dirent* entry = readdir(stream);
-        if (!entry) {
-            int error = errno;
-            if (error == 0) return true;
-            return Fail(failure, PathOf(rootPath, job.prefix), error);
-        }
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        unsigned char type = entry->d_type;
+    int descriptor = job.opened->Descriptor();
+    int error = job.opened->ForEachEntry([&](const char* name, unsigned char type) {
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return 0;
         if (type == DT_UNKNOWN) {
             // Only some file systems leave the kind open; ask for it without following links.
             struct stat status;
-            if (fstatat(job.opened->Descriptor(), name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                int error = errno;
-                if (error == ENOENT) continue;
-                return Fail(failure, PathOf(rootPath, job.prefix + name), error);
+            if (fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                return errno == ENOENT ? 0 : errno;  // removed meanwhile: not there
             }
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG || type == DT_DIR) listing.Add(name, std::strlen(name), type == DT_DIR);
-    }
+        return 0;
+    });
+    if (error != 0) return Fail(failure, PathOf(rootPath, job.prefix), error);
+    return true;
 }
 
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) {

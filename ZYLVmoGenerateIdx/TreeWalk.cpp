@@ -68,6 +68,25 @@ class WalkPool {
 
     // One thread's share: reads directories until none is left.
     void Work(Walker& walker) {
+        try {
+            WorkUntilDone(walker);
+        } catch (const std::bad_alloc&) {
+            // Only memory can fail outside Visit; the others stop as after a failed directory.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_failed) m_failure = Failure{"cannot read directory", m_roots[0], ENOMEM, ""};
+            m_failed = true;
+            m_wake.notify_all();
+        }
+    }
+
+    bool Failed(Failure& failure) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failed) failure = m_failure;
+        return m_failed;
+    }
+
+  private:
+    void WorkUntilDone(Walker& walker) {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_failed || !m_pending.empty() || m_busy == 0; });
@@ -106,13 +125,6 @@ class WalkPool {
         }
     }
 
-    bool Failed(Failure& failure) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_failed) failure = m_failure;
-        return m_failed;
-    }
-
-  private:
     const std::vector<std::string>& m_roots;
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -55,7 +55,9 @@ ZYLVMOGENERATEIDXBATCH_API bool ArePathsCoherent(ZYLListValZYLUnicodeString* inp
                                                  ZYLListValZYLUnicodeString* environmentPaths);
 
 // The directories the environment declares for knowledge types, in a new list that the caller
-// deletes (also when the answer is false). True when that list holds at least one directory.
+// deletes. True when that list holds at least one directory. When all three variables are empty
+// nothing is written through directories; when ZYLInstallPath is empty it receives null; when it
+// holds only separators it receives an empty list (answer false), which the caller deletes too.
 ZYLVMOGENERATEIDXBATCH_API bool GetEnvironmentPath(ZYLListValZYLUnicodeString** directories);
 
 // The build-path merge of the environment directory table.

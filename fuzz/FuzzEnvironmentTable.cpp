@@ -74,9 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned present = data[0];
     std::vector<std::string> values = ZYLFuzz::SplitAt(ZYLFuzz::Bytes(data + 1, size - 1), '\0');
     values.resize(4);
-    const std::string& graphic = values[0];
-    const std::string& knowledge = values[1];
-    const std::string& install = values[2];
     const std::string& buildPath = values[3];
 
     for (int i = 0; i < 3; ++i) {

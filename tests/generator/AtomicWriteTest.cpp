@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "GeneratorFixture.h"
 
 namespace ZYLGeneratorTest {
@@ -69,6 +75,25 @@ TEST_F(AtomicWriteTest, FullDiskKeepsTheEarlierIndex) {
     EXPECT_EQ(run.status, 0) << run.errorOutput;
     EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_output)), complete);
 }
+
+#if !defined(_WIN32)
+// A signal that ends the generator while it writes (here the file size limit, which a test can
+// set for its child alone) takes the temporary file with it.
+TEST_F(AtomicWriteTest, EndedBySignalWhileWritingLeavesNoTemporaryFile) {
+    ZYLTest::WriteFile(IndexFile(m_output), "an earlier index\n");
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit small = previous;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    GeneratorRun run = RunGenerator(Args());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+    EXPECT_EQ(run.status, -SIGXFSZ) << run.errorOutput;
+    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_output)), "an earlier index\n");
+    EXPECT_EQ(Names(m_output.parent_path()), std::vector<std::string>{"idx.ZYLNxoIdx"});
+}
+#endif
 
 // The rename itself fails: a directory stands where the index would go.
 TEST_F(AtomicWriteTest, IndexPathTakenByADirectoryFailsCleanly) {

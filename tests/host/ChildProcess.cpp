@@ -78,8 +78,8 @@ int Start(const fs::path& program, const std::vector<std::string>& arguments,
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &process);
     CloseHandle(input);
     CloseHandle(output);
     CloseHandle(error);
@@ -113,8 +113,7 @@ int Start(const fs::path& program, const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t child = 0;
-    const int failed =
-        posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return -1;
     int status = 0;

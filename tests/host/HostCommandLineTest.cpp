@@ -10,8 +10,8 @@ using ZYLBatch::ParseHostCommandLine;
 using Args = std::vector<std::string>;
 
 TEST(HostCommandLine, RunTakesTheJobFileAndTheOptionsInAnyOrder) {
-    const auto result =
-        ParseHostCommandLine({"run", "--log", "l.txt", "job.ini", "--state=s.txt", "--library", "j"});
+    const auto result = ParseHostCommandLine(
+        {"run", "--log", "l.txt", "job.ini", "--state=s.txt", "--library", "j"});
     ASSERT_TRUE(result.command) << result.error;
     const HostCommand& command = *result.command;
     EXPECT_EQ(command.kind, HostCommand::Kind::Run);

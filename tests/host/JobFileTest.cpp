@@ -17,6 +17,10 @@ struct ValidCase {
     Map settings;
 };
 
+void PrintTo(const ValidCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class JobFileValid : public testing::TestWithParam<ValidCase> {};
 
 TEST_P(JobFileValid, GivesTheBatch) {
@@ -44,8 +48,7 @@ const std::string kFullJob =
 INSTANTIATE_TEST_SUITE_P(
     Texts, JobFileValid,
     testing::Values(
-        ValidCase{"AllThreeSections",
-                  kFullJob,
+        ValidCase{"AllThreeSections", kFullJob,
                   ParameterMap{{"PathsNumber", "2"},
                                {"InputDirectories1", "/data/a"},
                                {"InputDirectories2", "C:\\Data\\b\\"},
@@ -57,33 +60,59 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"EmptyText", "", std::nullopt, std::nullopt, {}},
         ValidCase{"OnlyOutputSectionEmpty", "[output]\n", std::nullopt, ParameterMap{}, {}},
         ValidCase{"NoFinalLineBreak", "[input]\nA=1", ParameterMap{{"A", "1"}}, std::nullopt, {}},
-        ValidCase{"BlanksAndTabsTrimmed", "\t[ input ]\t\n \t A \t=\t 1 2 \t\n",
-                  ParameterMap{{"A", "1 2"}}, std::nullopt, {}},
-        ValidCase{"SplitAtTheFirstEquals", "[input]\nA = b=c = d\n", ParameterMap{{"A", "b=c = d"}},
-                  std::nullopt, {}},
-        ValidCase{"EmptyValue", "[input]\nInputOverwrite =\nB = \"\"\n",
-                  ParameterMap{{"InputOverwrite", ""}, {"B", ""}}, std::nullopt, {}},
+        ValidCase{"BlanksAndTabsTrimmed",
+                  "\t[ input ]\t\n \t A \t=\t 1 2 \t\n",
+                  ParameterMap{{"A", "1 2"}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"SplitAtTheFirstEquals",
+                  "[input]\nA = b=c = d\n",
+                  ParameterMap{{"A", "b=c = d"}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"EmptyValue",
+                  "[input]\nInputOverwrite =\nB = \"\"\n",
+                  ParameterMap{{"InputOverwrite", ""}, {"B", ""}},
+                  std::nullopt,
+                  {}},
         ValidCase{"QuotesKeepTheInsideExactly",
                   "[input]\nA = \"  x # y ; z = \"\nB = \"say \"hi\"\"\nC = say \"hi\"\n",
                   ParameterMap{{"A", "  x # y ; z = "}, {"B", "say \"hi\""}, {"C", "say \"hi\""}},
-                  std::nullopt, {}},
-        ValidCase{"NoCommentAtTheEndOfALine", "[input]\nA = x # not a comment ; nor this\n",
-                  ParameterMap{{"A", "x # not a comment ; nor this"}}, std::nullopt, {}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"NoCommentAtTheEndOfALine",
+                  "[input]\nA = x # not a comment ; nor this\n",
+                  ParameterMap{{"A", "x # not a comment ; nor this"}},
+                  std::nullopt,
+                  {}},
         ValidCase{"CommentsAndBlankLines",
                   "\n# one\n; two\n   # three\n\t\n[input]\n\n; [output]\nA = 1\n# B = 2\n",
-                  ParameterMap{{"A", "1"}}, std::nullopt, {}},
-        ValidCase{"CarriageReturnLineFeed", "[input]\r\nA = 1 \r\nB = \"2 \"\r\n",
-                  ParameterMap{{"A", "1"}, {"B", "2 "}}, std::nullopt, {}},
-        ValidCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[input]\nA = 1\n", ParameterMap{{"A", "1"}},
-                  std::nullopt, {}},
+                  ParameterMap{{"A", "1"}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"CarriageReturnLineFeed",
+                  "[input]\r\nA = 1 \r\nB = \"2 \"\r\n",
+                  ParameterMap{{"A", "1"}, {"B", "2 "}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"ByteOrderMarkSkipped",
+                  "\xEF\xBB\xBF[input]\nA = 1\n",
+                  ParameterMap{{"A", "1"}},
+                  std::nullopt,
+                  {}},
         ValidCase{"SameNameInTwoSections", "[input]\nA = 1\n[output]\nA = 2\n[settings]\nA = 3\n",
                   ParameterMap{{"A", "1"}}, ParameterMap{{"A", "2"}}, Map{{"A", "3"}}},
-        ValidCase{"NamesAreCaseSensitive", "[input]\nA = 1\na = 2\n",
-                  ParameterMap{{"A", "1"}, {"a", "2"}}, std::nullopt, {}},
-        ValidCase{"NonAsciiText", "[input]\nD = /d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC/\xF0\x9F\x93\x81\n",
+        ValidCase{"NamesAreCaseSensitive",
+                  "[input]\nA = 1\na = 2\n",
+                  ParameterMap{{"A", "1"}, {"a", "2"}},
+                  std::nullopt,
+                  {}},
+        ValidCase{"NonAsciiText",
+                  "[input]\nD = /d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC/\xF0\x9F\x93\x81\n",
                   ParameterMap{{"D", "/d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC/\xF0\x9F\x93\x81"}},
-                  std::nullopt, {}}),
-    [](const testing::TestParamInfo<ValidCase>& info) { return std::string(info.param.name); });
+                  std::nullopt,
+                  {}}),
+    [](const testing::TestParamInfo<ValidCase>& param) { return std::string(param.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -91,6 +120,10 @@ struct ErrorCase {
     int line;
     const char* cause;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JobFileError : public testing::TestWithParam<ErrorCase> {};
 
@@ -111,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown section [Input] (known: [input], [output], [settings])"},
         ErrorCase{"SectionTwice", "[input]\nA = 1\n[output]\n[input]\n", 4,
                   "section [input] given twice"},
-        ErrorCase{"HeaderNotClosed", "[input\n", 1,
-                  "a section header without its closing \"]\""},
+        ErrorCase{"HeaderNotClosed", "[input\n", 1, "a section header without its closing \"]\""},
         ErrorCase{"TextAfterHeader", "[input] # x\n", 1,
                   "a section header without its closing \"]\""},
         ErrorCase{"LineWithoutEquals", "[input]\nA = 1\nPathsNumber 2\n", 3,
@@ -130,12 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OverlongUtf8", "[input]\nA = \xC0\xAF\n", 2, "text that is not UTF-8"},
         ErrorCase{"Utf8Surrogate", "[input]\nA = \xED\xA0\x80\n", 2, "text that is not UTF-8"},
         ErrorCase{"Latin1InAComment", "[input]\n# caf\xE9\n", 2, "text that is not UTF-8"},
-        ErrorCase{"NulCharacter", std::string("[input]\nA = x") + '\0' + "y\n", 2, "a NUL character"},
+        ErrorCase{"NulCharacter", std::string("[input]\nA = x") + '\0' + "y\n", 2,
+                  "a NUL character"},
         ErrorCase{"LoneCarriageReturn", "[input]\rA = 1\n", 1,
                   "a carriage return that does not end the line"},
         // Line numbers count physical lines, whatever their ends, after the byte order mark.
         ErrorCase{"LineNumberWithCrLfAndBom", "\xEF\xBB\xBF[input]\r\n\r\n# c\r\nA\r\n", 4,
                   "a line without \"=\""}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,0 +1,280 @@
+// ZYLBatch as a user runs it: a child process with real job files, real trees and the real or the
+// recording generator; its exit status, its standard streams, the log and the state file.
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "ZYLTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZYLHostTest::ProgramRun;
+using ZYLTest::ReadFile;
+using ZYLTest::ScopedEnv;
+using ZYLTest::TempDir;
+using ZYLTest::Utf8;
+using ZYLTest::WriteFile;
+using Args = std::vector<std::string>;
+
+const char kSuccessLine[] = ".ZYLNxoIdx has been successfully created\n";
+
+std::string BuildPath(const char* path) {
+    return Utf8(ZYLHostTest::RunnableBuildPath(path));
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class HostProgram : public testing::Test {
+  protected:
+    ProgramRun Batch(const Args& args) {
+        return ZYLHostTest::RunProgram(ZYLHostTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
+    }
+
+    // A file in the test's directory, by its UTF-8 path.
+    std::string File(const std::string& name) const { return Utf8(m_dir.Path() / name); }
+
+    std::string WriteJob(const std::string& name, const std::string& text) {
+        WriteFile(m_dir.Path() / name, text);
+        return File(name);
+    }
+
+    // An install root holding the generator, the environment naming it, an output directory.
+    void MakeTree(const fs::path& generator) {
+        m_root = ZYLTest::MakeInstallRoot(m_dir.Path() / "root", generator);
+        fs::create_directories(m_dir.Path() / "out");
+        m_out = File("out");
+        m_installPath.emplace("ZYLInstallPath", Utf8(m_root));
+    }
+
+    // A job over the given directories into out/idx.
+    std::string JobText(const Args& directories, const std::string& overwrite,
+                        const std::string& settings = {}) const {
+        std::string text = "[input]\nPathsNumber = " + std::to_string(directories.size()) + "\n";
+        for (std::size_t i = 0; i < directories.size(); ++i) {
+            text += "InputDirectories" + std::to_string(i + 1) + " = \"" + directories[i] + "\"\n";
+        }
+        text += "InputOverwrite = " + overwrite + "\n";
+        text += "[output]\nOutputDirectory = \"" + m_out + "\"\nOutputFilename = idx\n";
+        if (!settings.empty()) text += "[settings]\n" + settings + "\n";
+        return text;
+    }
+
+    TempDir m_dir;
+    fs::path m_root;
+    std::string m_out;
+    // The tests decide the environment that the job sees.
+    ScopedEnv m_scratch{"TRV_QST_OUT", std::nullopt};
+    ScopedEnv m_scratchDir{"TRV_QST_TMP", std::nullopt};
+    ScopedEnv m_knowledge{"ZYLKnowledgePath", std::nullopt};
+    ScopedEnv m_graphic{"ZYLGraphicPath", std::nullopt};
+    std::optional<ScopedEnv> m_installPath{std::in_place, "ZYLInstallPath", std::nullopt};
+};
+
+// A job whose input set cannot be had: the shortest job, with a log known to the byte.
+const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
+const char kLogWithoutInput[] = "ERROR : Impossible to get input parameters\n";
+
+TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
+    const std::string good = WriteJob("good.job", kJobWithoutInput);
+    const std::string bad = WriteJob("bad.job", "[input]\nPathsNumber = 1\nInputDirectories1\n");
+    const std::string missing = File("missing.job");
+    const std::string noLibrary = File("missing-library");
+    const std::string platform = BuildPath(ZYL_PLATFORM_LIBRARY);
+    const std::string log = File("log.txt");
+    const std::string unwritable = Utf8(m_dir.Path() / "no-such-dir" / "log.txt");
+    struct Case {
+        Args args;
+        std::string line;  // what stderr starts with
+        bool wholeLine;    // the line is known to the end
+    };
+    const Case cases[] = {
+        {{"run", bad, "--log", log}, bad + ":3: a line without \"=\"", true},
+        {{"run", missing, "--log", log}, missing + ": cannot read the job file: ", false},
+        {{"run", Utf8(m_dir.Path()), "--log", log},
+         Utf8(m_dir.Path()) + ": cannot read the job file: ",
+         false},
+        {{"run", good, "--library", noLibrary, "--log", log},
+         noLibrary + ": cannot load the job library: ",
+         false},
+        {{"run", good, "--library", platform, "--log", log},
+         platform + ": the job library lacks its entry point batchmain",
+         true},
+        {{"qst", "--library", platform, "--log", log, "1", "o", "f"},
+         platform + ": the job library lacks its entry point batchmainQST",
+         true},
+        {{"run", good, "--log", unwritable}, unwritable + ": cannot open for writing: ", false},
+        {{"run", good, "--state", unwritable}, unwritable + ": cannot open for writing: ", false},
+        {{}, "", false},
+        {{"job.ini"}, "unknown command \"job.ini\" (known: run, qst) (see ZYLBatch --help)", true},
+        {{"run"}, "", false},
+        {{"run", good, "--log"}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ProgramRun run = Batch(c.args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(StartsWith(run.err, "ZYLBatch: " + c.line)) << run.err;
+        EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+        EXPECT_TRUE(EndsWith(run.err, "\n"));
+        if (c.wholeLine) {
+            EXPECT_EQ(run.err, "ZYLBatch: " + c.line + "\n");
+        }
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "log.txt")) << "a job ran";
+    }
+}
+
+TEST_F(HostProgram, HelpAndVersion) {
+    const ProgramRun help = Batch({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(StartsWith(help.out, "Usage:\n  ZYLBatch run JOBFILE")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const ProgramRun version = Batch({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_TRUE(StartsWith(version.out, "ZYLBatch ")) << version.out;
+    EXPECT_EQ(Count(version.out, "\n"), 1u);
+}
+
+TEST_F(HostProgram, LogIsTruncatedAndStatesAreAppended) {
+    const std::string job = WriteJob("job.ini", kJobWithoutInput);
+    WriteFile(m_dir.Path() / "log.txt", "an older log that is longer than the new one\n");
+    WriteFile(m_dir.Path() / "states.txt", "7\n");
+    const ProgramRun run =
+        Batch({"run", job, "--log", File("log.txt"), "--state", File("states.txt")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");  // not a terminal: no progress shown
+    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "7\n100\n");
+}
+
+TEST_F(HostProgram, LogGoesToStandardOutputByDefault) {
+    const std::string job = WriteJob("job.ini", kJobWithoutInput);
+    const ProgramRun run = Batch({"run", job});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, kLogWithoutInput);  // byte for byte: no CR added on Windows either
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(HostProgram, RunsARealJobEndToEnd) {
+    MakeTree(ZYLTest::RealGenerator());
+    // A knowledge root of the environment: its knowledgeTypesCustom directory is what the
+    // environment declares, so the job's directory is coherent with it.
+    const fs::path knowledge = m_dir.Path() / "kn";
+    fs::create_directories(knowledge / "knowledgeTypesCustom" / "sub");
+    WriteFile(knowledge / "knowledgeTypesCustom" / "alpha.txt", "alpha\n");
+    WriteFile(knowledge / "knowledgeTypesCustom" / "sub" / "beta.txt", "beta\n");
+    ScopedEnv knowledgePath("ZYLKnowledgePath", Utf8(knowledge) + "\\resources\\knowledge");
+    const std::string directory = Utf8(knowledge) + "\\knowledgeTypesCustom";
+    const std::string job = WriteJob("job.ini", JobText({directory}, "0"));
+
+    const ProgramRun run =
+        Batch({"run", job, "--log", File("log.txt"), "--state", File("states.txt")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string log = ReadFile(m_dir.Path() / "log.txt");
+    const std::string head = "Number of paths to scan :\n1\n\nInput directories :\n" + directory +
+                             "\n\n--------------------------\nOutput file : \n" + m_out +
+                             "\\idx.ZYLNxoIdx\n\nCommand to execute :\n";
+    EXPECT_TRUE(StartsWith(log, head)) << log;
+    EXPECT_TRUE(EndsWith(log, "\n\n" + m_out + "\\idx" + kSuccessLine)) << log;
+    EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "1\n100\n");
+
+    const std::string index = ReadFile(m_dir.Path() / "out" / "idx.ZYLNxoIdx");
+    EXPECT_TRUE(StartsWith(index, "ZYLNxoIdx")) << index;
+    EXPECT_NE(index.find("alpha.txt"), std::string::npos) << index;
+    EXPECT_NE(index.find("beta.txt"), std::string::npos) << index;
+
+    // The same job again: the index exists and overwriting was not asked for.
+    const ProgramRun again = Batch({"run", job, "--log", File("log.txt")});
+    EXPECT_EQ(again.exitStatus, 1);
+    EXPECT_TRUE(EndsWith(ReadFile(m_dir.Path() / "log.txt"),
+                         "ERROR : The output file already exists and you have not decided to "
+                         "overwrite it\n"));
+}
+
+TEST_F(HostProgram, SettingsReachTheKnowledgeServices) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    // A build-path entry is declared as its knowledgeTypesCustom directory; without the setting
+    // the environment lacks it.
+    const std::string build = Utf8(m_dir.Path() / "build");
+    const std::string directory = build + "\\knowledgeTypesCustom";
+    const char kIncoherent[] = "WARNING : The environment does not seem to be coherent";
+    for (const bool withSetting : {false, true}) {
+        SCOPED_TRACE(withSetting ? "with the setting" : "without the setting");
+        const std::string job =
+            WriteJob("job.ini",
+                     JobText({directory}, "1", withSetting ? "KnowledgeBuildPath = " + build : ""));
+        const ProgramRun run = Batch({"run", job, "--log", File("log.txt")});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        const std::string log = ReadFile(m_dir.Path() / "log.txt");
+        EXPECT_EQ(log.find(kIncoherent) == std::string::npos, withSetting) << log;
+    }
+}
+
+TEST_F(HostProgram, OneProcessRunsTheJobRepeatedly) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    const std::string job = WriteJob("job.ini", JobText({Utf8(m_root)}, "1"));
+    const ProgramRun run = Batch(
+        {"run", job, "--repeat", "3", "--log", File("log.txt"), "--state", File("states.txt")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string log = ReadFile(m_dir.Path() / "log.txt");
+    EXPECT_EQ(Count(log, "Number of paths to scan :\n"), 3u) << log;
+    EXPECT_EQ(Count(log, kSuccessLine), 3u) << log;
+    EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "1\n100\n1\n100\n1\n100\n");
+
+    // One failed run among them makes the status 1.
+    const std::string failing = WriteJob("failing.ini", kJobWithoutInput);
+    EXPECT_EQ(Batch({"run", failing, "--repeat", "2", "--log", File("log.txt")}).exitStatus, 1);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), std::string(kLogWithoutInput) + kLogWithoutInput);
+}
+
+TEST_F(HostProgram, QstCallsTheCommandLineEntryWithTheArgumentsAsGiven) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    ScopedEnv record("ZYL_RECORD_FILE", File("recorded"));
+    const ProgramRun run = Batch({"qst", "--log", File("log.txt"), "1", m_out, "idx"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(EndsWith(ReadFile(m_dir.Path() / "log.txt"), m_out + "\\idx" + kSuccessLine));
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "idx.ZYLNxoIdx"));
+    const std::vector<std::string> recorded = ZYLTest::ReadRecordedArguments(File("recorded"));
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(recorded[1], m_out + "\\idx");
+    EXPECT_EQ(recorded[2], Utf8(m_root));  // the environment's own directory
+
+    // The exit status is the entry's answer: 6 for an index that exists without overwriting.
+    const ProgramRun existing = Batch({"qst", "--log", File("log.txt"), "--", "0", m_out, "idx"});
+    EXPECT_EQ(existing.exitStatus, 6);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"),
+              "ERROR : The output file already exists and you have not decided to overwrite it\n");
+}
+
+TEST_F(HostProgram, QstAnswersWithoutAnyLine) {
+    // argc is not 4: answer 1.
+    const ProgramRun few = Batch({"qst", "--log", File("log.txt"), "1", "out"});
+    EXPECT_EQ(few.exitStatus, 1);
+    EXPECT_EQ(few.err, "");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), "");
+    // No directory in the environment: answer 2, which is the entry's, not a host error.
+    const ProgramRun empty = Batch({"qst", "1", Utf8(m_dir.Path()), "idx"});
+    EXPECT_EQ(empty.exitStatus, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "");
+}
+
+}  // namespace
