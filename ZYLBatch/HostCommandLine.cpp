@@ -56,6 +56,8 @@ CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args) {
     app.set_help_flag("-h,--help");
     app.set_version_flag("--version", VersionText());
     app.require_subcommand(1);
+    // On Windows the parser would take "/out" for an option; the subcommands inherit this.
+    app.allow_windows_style_options(false);
 
     CLI::App* run = app.add_subcommand("run", "run a batch job described by a job file");
     run->fallthrough();

@@ -20,19 +20,16 @@ class OpenDirectory {
   public:
     explicit OpenDirectory(int descriptor) : m_descriptor(descriptor) {}
     ~OpenDirectory() {
-#if defined(__linux__)
-        close(m_descriptor);
-#else
-        if (m_stream) {
-            closedir(m_stream);
-        } else {
-            close(m_descriptor);
-        }
+#if !defined(__linux__)
+        if (m_stream) closedir(m_stream);
 #endif
+        close(m_descriptor);
     }
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
-    int Descriptor() const { return m_descriptor; }
+    int Descriptor() const {
+        return m_descriptor;
+    }
 
     // Calls take(name, type) for every entry; type is a DT_ value. Answers 0 or an errno.
     template <typename Take>
@@ -56,8 +53,8 @@ class OpenDirectory {
         }
 #else
         if (!m_stream) {
-            // The stream owns a descriptor of its own, so that subdirectories can still be
-            // opened relative to this one.
+            // The stream gets a descriptor of its own; this one stays for opening the
+            // subdirectories relative to it.
             int copy = fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
             if (copy < 0) return errno;
             m_stream = fdopendir(copy);
@@ -66,8 +63,6 @@ class OpenDirectory {
                 close(copy);
                 return error;
             }
-            close(m_descriptor);
-            m_descriptor = copy;
         }
         for (;;) {
             errno = 0;

@@ -26,12 +26,15 @@ std::string ReadText(const path& file) {
 
 // One install root holding the null generator, an output directory and a job file that indexes
 // the install root itself (so the input is coherent with the environment and the job logs no
-// warning). The environment names only that install root.
+// warning). The environment names only that install root. A second job file stops at the target
+// check, before the generator is looked up: its index exists and overwriting is not asked for.
 struct JobFixture {
     ZYLBench::ScratchDir scratch{"zylbench-job"};
     path root = scratch.Path() / "root";
     path output = scratch.Path() / "out";
     path jobFile = scratch.Path() / "job.ini";
+    path existingOutput = scratch.Path() / "existing";
+    path stoppingJobFile = scratch.Path() / "stopping.ini";
     path logFile = scratch.Path() / "job.log";
     path errorFile = scratch.Path() / "host.err";
     // The output path as the library hands it over: directory, backslash, file name.
@@ -45,18 +48,17 @@ struct JobFixture {
     JobFixture() {
         ZYLBench::MakeInstallRoot(root, ZYL_BENCH_NULL_GENERATOR);
         ZYLBench::fs::create_directories(output);
-        ZYLBench::WriteText(jobFile,
-                            "[input]\n"
-                            "PathsNumber = 1\n"
-                            "InputDirectories1 = " +
-                                root.string() +
-                                "\n"
-                                "InputOverwrite = 1\n"
-                                "[output]\n"
-                                "OutputDirectory = " +
-                                output.string() +
-                                "\n"
-                                "OutputFilename = idx\n");
+        ZYLBench::fs::create_directories(existingOutput);
+        ZYLBench::WriteText(existingOutput / "idx.ZYLNxoIdx", "");
+        ZYLBench::WriteText(jobFile, JobText(output, "1"));
+        ZYLBench::WriteText(stoppingJobFile, JobText(existingOutput, "0"));
+    }
+
+    std::string JobText(const path& outputDirectory, const char* overwrite) const {
+        return "[input]\nPathsNumber = 1\nInputDirectories1 = " + root.string() +
+               "\nInputOverwrite = " + overwrite +
+               "\n[output]\nOutputDirectory = " + outputDirectory.string() +
+               "\nOutputFilename = idx\n";
     }
 
     ZYLHost::BatchSetup Setup() const {
@@ -109,6 +111,34 @@ void BM_HostJob(benchmark::State& state) {
         }
     }
     if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+// The whole job up to the target check, which fails: everything but the generator's start.
+void BM_HostJobWithoutGenerator(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.stoppingJobFile.string(), "--log",
+                                  f.logFile.string()};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 1) {
+            std::string why = "the job did not fail as expected: " + ReadText(f.errorFile);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    if (ReadText(f.logFile).find("already exists") == std::string::npos) {
+        state.SkipWithError("the job did not stop at the existing index");
+    }
+}
+
+// An empty program linked as the host is: the floor under the host's start.
+void BM_EmptyHostStart(benchmark::State& state) {
+    std::vector<std::string> argv{ZYL_BENCH_EMPTY_HOST};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv) != 0) {
+            state.SkipWithError("the empty host failed");
+            break;
+        }
+    }
 }
 
 // The host's own start and exit: loader, platform library, C++ runtime, command line.
@@ -188,7 +218,9 @@ void BM_PlatformStart(benchmark::State& state) {
 
 BENCHMARK(BM_GeneratorDirect)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyHostStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostJobWithoutGenerator)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibraryLoad)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InProcessJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlatformStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -199,8 +231,14 @@ int main(int argc, char** argv) {
     return ZYLBench::RunAndSummarize(
         argc, argv,
         {{"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
-         {"host start / generator alone", "BM_HostStart", "BM_GeneratorDirect", 0},
-         {"library load / generator alone", "BM_LibraryLoad", "BM_GeneratorDirect", 0},
+         {"empty C++ host / generator alone", "BM_EmptyHostStart", "BM_GeneratorDirect", 0},
          {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
-         {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}});
+         {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}},
+        {},
+        {{"whole job beyond the generator", "BM_HostJob", "BM_GeneratorDirect"},
+         {"  empty C++ host beyond the generator", "BM_EmptyHostStart", "BM_GeneratorDirect"},
+         {"  host start beyond an empty C++ host", "BM_HostStart", "BM_EmptyHostStart"},
+         {"  library load and job in a new host", "BM_HostJobWithoutGenerator", "BM_HostStart"},
+         {"  generator found, started, waited for", "BM_HostJob", "BM_HostJobWithoutGenerator"},
+         {"job in a running host beyond the generator", "BM_InProcessJob", "BM_GeneratorDirect"}});
 }

@@ -65,9 +65,10 @@ bool HasFlag(int argc, char** argv, const char* name) {
 
 std::string Human(double seconds) {
     char text[64];
-    if (seconds >= 1) {
+    const double size = std::fabs(seconds);
+    if (size >= 1) {
         std::snprintf(text, sizeof text, "%.3f s", seconds);
-    } else if (seconds >= 1e-3) {
+    } else if (size >= 1e-3) {
         std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
     } else {
         std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
@@ -79,18 +80,29 @@ void PrintRatio(const SummaryReporter& reporter, const RatioGoal& goal) {
     double top = reporter.Seconds(goal.numerator);
     double bottom = reporter.Seconds(goal.denominator);
     if (top < 0 || bottom <= 0) {
-        std::printf("ratio %-40s not measured (%s or %s did not run)\n", goal.label.c_str(),
+        std::printf("ratio %-46s not measured (%s or %s did not run)\n", goal.label.c_str(),
                     goal.numerator.c_str(), goal.denominator.c_str());
         return;
     }
     double ratio = top / bottom;
-    std::printf("ratio %-40s %7.3f  (%s / %s", goal.label.c_str(), ratio, Human(top).c_str(),
+    std::printf("ratio %-46s %7.3f  (%s / %s", goal.label.c_str(), ratio, Human(top).c_str(),
                 Human(bottom).c_str());
     if (goal.atMost > 0) {
         std::printf("; goal at most %.2f: %s", goal.atMost,
                     ratio <= goal.atMost ? "met" : "MISSED");
     }
     std::printf(")\n");
+}
+
+void PrintDifference(const SummaryReporter& reporter, const Difference& difference) {
+    double a = reporter.Seconds(difference.minuend);
+    double b = reporter.Seconds(difference.subtrahend);
+    if (a < 0 || b < 0) {
+        std::printf("share %-46s not measured\n", difference.label.c_str());
+        return;
+    }
+    std::printf("share %-46s %12s  (%s - %s)\n", difference.label.c_str(), Human(a - b).c_str(),
+                difference.minuend.c_str(), difference.subtrahend.c_str());
 }
 
 double NLogN(double n) {
@@ -139,7 +151,8 @@ void PrintGrowth(const SummaryReporter& reporter, const GrowthGoal& goal) {
 }  // namespace
 
 int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
-                    const std::vector<GrowthGoal>& growths) {
+                    const std::vector<GrowthGoal>& growths,
+                    const std::vector<Difference>& differences) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
@@ -159,6 +172,7 @@ int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
     std::fflush(stdout);
     std::printf("\n");
     for (const RatioGoal& goal : ratios) PrintRatio(reporter, goal);
+    for (const Difference& difference : differences) PrintDifference(reporter, difference);
     for (const GrowthGoal& goal : growths) PrintGrowth(reporter, goal);
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -17,6 +17,13 @@ struct RatioGoal {
     double atMost;
 };
 
+// minuend - subtrahend: where the time between two benchmarks goes.
+struct Difference {
+    std::string label;
+    std::string minuend;
+    std::string subtrahend;
+};
+
 // The family's times at the sizes, as "family/size". The goal: the last step grows no faster than
 // n log n (with some room for noise).
 struct GrowthGoal {
@@ -29,6 +36,7 @@ struct GrowthGoal {
 // Repetitions default to 5 with only their aggregates displayed; the figures use the medians.
 // Command-line flags of Google Benchmark override the defaults.
 int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
-                    const std::vector<GrowthGoal>& growths = {});
+                    const std::vector<GrowthGoal>& growths = {},
+                    const std::vector<Difference>& differences = {});
 
 }  // namespace ZYLBench

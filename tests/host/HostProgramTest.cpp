@@ -39,10 +39,22 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The host's own messages are text: on Windows their lines end with CR LF.
+std::string Text(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
 class HostProgram : public testing::Test {
   protected:
+    // Standard error as text; standard output as it stands, since it carries the log.
     ProgramRun Batch(const Args& args) {
-        return ZYLHostTest::RunProgram(ZYLHostTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
+        ProgramRun run =
+            ZYLHostTest::RunProgram(ZYLHostTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
+        run.err = Text(run.err);
+        return run;
     }
 
     // A file in the test's directory, by its UTF-8 path.
@@ -142,12 +154,12 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
 TEST_F(HostProgram, HelpAndVersion) {
     const ProgramRun help = Batch({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_TRUE(StartsWith(help.out, "Usage:\n  ZYLBatch run JOBFILE")) << help.out;
+    EXPECT_TRUE(StartsWith(Text(help.out), "Usage:\n  ZYLBatch run JOBFILE")) << help.out;
     EXPECT_EQ(help.err, "");
     const ProgramRun version = Batch({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_TRUE(StartsWith(version.out, "ZYLBatch ")) << version.out;
-    EXPECT_EQ(Count(version.out, "\n"), 1u);
+    EXPECT_EQ(Count(Text(version.out), "\n"), 1u);
 }
 
 TEST_F(HostProgram, LogIsTruncatedAndStatesAreAppended) {
