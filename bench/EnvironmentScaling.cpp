@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
         for (long n : sizes) benchmark->Arg(n);
         benchmark->Complexity(benchmark::oAuto)->Unit(benchmark::kMicrosecond);
     }
-    return ZYLBench::RunAndSummarize(
-        argc, argv, {},
-        {{"GetEnvironmentPath, n entries in each source", "BM_GetEnvironmentPath", sizes, false},
-         {"ArePathsCoherent, n entries each, shuffled", "BM_ArePathsCoherent_Shuffled", sizes,
-          true},
-         {"ArePathsCoherent, n entries each, sorted", "BM_ArePathsCoherent_Sorted", sizes, true}});
+    ZYLBench::Summary summary;
+    summary.growths = {
+        {"GetEnvironmentPath, n entries in each source", "BM_GetEnvironmentPath", sizes, false},
+        {"ArePathsCoherent, n entries each, shuffled", "BM_ArePathsCoherent_Shuffled", sizes, true},
+        {"ArePathsCoherent, n entries each, sorted", "BM_ArePathsCoherent_Sorted", sizes, true}};
+    return ZYLBench::RunAndSummarize(argc, argv, summary);
 }

@@ -228,17 +228,21 @@ BENCHMARK(BM_PlatformStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ZYLBench::RunAndSummarize(
-        argc, argv,
-        {{"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
-         {"empty C++ host / generator alone", "BM_EmptyHostStart", "BM_GeneratorDirect", 0},
-         {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
-         {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}},
-        {},
-        {{"whole job beyond the generator", "BM_HostJob", "BM_GeneratorDirect"},
-         {"  empty C++ host beyond the generator", "BM_EmptyHostStart", "BM_GeneratorDirect"},
-         {"  host start beyond an empty C++ host", "BM_HostStart", "BM_EmptyHostStart"},
-         {"  library load and job in a new host", "BM_HostJobWithoutGenerator", "BM_HostStart"},
-         {"  generator found, started, waited for", "BM_HostJob", "BM_HostJobWithoutGenerator"},
-         {"job in a running host beyond the generator", "BM_InProcessJob", "BM_GeneratorDirect"}});
+    ZYLBench::Summary summary;
+    summary.ratios = {
+        {"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
+        {"empty C++ host / generator alone", "BM_EmptyHostStart", "BM_GeneratorDirect", 0},
+        {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
+        {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}};
+    summary.differences = {
+        {"whole job beyond the generator", "BM_HostJob", "BM_GeneratorDirect"},
+        {"  empty C++ host beyond the generator", "BM_EmptyHostStart", "BM_GeneratorDirect"},
+        {"  host start beyond an empty C++ host", "BM_HostStart", "BM_EmptyHostStart"},
+        {"  library load and job in a new host", "BM_HostJobWithoutGenerator", "BM_HostStart"},
+        {"  generator found, started, waited for", "BM_HostJob", "BM_HostJobWithoutGenerator"},
+        {"job in a running host beyond the generator", "BM_InProcessJob", "BM_GeneratorDirect"}};
+    // Process starts drift with the machine's load: interleaving the repetitions of all the
+    // benchmarks lets every figure see the same drift.
+    summary.defaultFlags = {"--benchmark_enable_random_interleaving=true"};
+    return ZYLBench::RunAndSummarize(argc, argv, summary);
 }

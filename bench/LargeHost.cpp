@@ -162,13 +162,14 @@ int main(int argc, char** argv) {
     }
     std::string s = std::to_string(small);
     std::string l = std::to_string(large);
-    int answer = ZYLBench::RunAndSummarize(argc, argv,
-                                           {{"ZYLStartProcess, " + l + " MiB / " + s + " MiB held",
-                                             "BM_StartProcess/" + l, "BM_StartProcess/" + s, 1.1},
-                                            {"fork+exec, " + l + " MiB / " + s + " MiB held",
-                                             "BM_ForkExec/" + l, "BM_ForkExec/" + s, 0},
-                                            {"ZYLStartProcess / fork+exec, " + l + " MiB held",
-                                             "BM_StartProcess/" + l, "BM_ForkExec/" + l, 0}});
+    ZYLBench::Summary summary;
+    summary.ratios = {{"ZYLStartProcess, " + l + " MiB / " + s + " MiB held",
+                       "BM_StartProcess/" + l, "BM_StartProcess/" + s, 1.1},
+                      {"fork+exec, " + l + " MiB / " + s + " MiB held", "BM_ForkExec/" + l,
+                       "BM_ForkExec/" + s, 0},
+                      {"ZYLStartProcess / fork+exec, " + l + " MiB held", "BM_StartProcess/" + l,
+                       "BM_ForkExec/" + l, 0}};
+    int answer = ZYLBench::RunAndSummarize(argc, argv, summary);
     Held().Release();
     return answer;
 }

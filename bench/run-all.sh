@@ -6,10 +6,10 @@
 #   BUILD_DIR  a configured build tree (default: build/release); the bench targets are built first
 #   --quick    a small tree, few repetitions, 1 GiB for the large host: under a minute, for CI
 set -uo pipefail
-cd "$(dirname "$0")/.."
+repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 quick=0
-build=build/release
+build="$repo/build/release"
 for arg in "$@"; do
     case "$arg" in
         --quick) quick=1 ;;
@@ -17,6 +17,8 @@ for arg in "$@"; do
         *) build="$arg" ;;
     esac
 done
+[ -d "$build" ] && build="$(cd "$build" && pwd)"
+cd "$repo" || exit 2
 if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "run-all.sh: $build is not a configured build tree (cmake --preset release)" >&2
     exit 2
@@ -32,6 +34,7 @@ echo "nproc: $(nproc)"
 echo "CPU: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "memory: $(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
 echo "kernel: $(uname -r)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine makes the figures noisier)"
 
 failed=0
 part() {

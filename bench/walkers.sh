@@ -98,27 +98,32 @@ fd_program=""
 command -v fdfind >/dev/null 2>&1 && fd_program=fdfind
 [ -z "$fd_program" ] && command -v fd >/dev/null 2>&1 && fd_program=fd
 
-# Each tool: a name and the command, which writes its result into $out.
+# Each tool: a name and a function that runs it, its result written into $out. The function runs
+# the tool behind the words it is given (a tracer), if any.
 tool_names=()
 tool_commands=()
 add_tool() { tool_names+=("$1"); tool_commands+=("$2"); }
-add_tool ZYLVmoGenerateIdx '"$generator" "$out/index" "$tree"'
-command -v find >/dev/null 2>&1 && add_tool find 'find "$tree" -type f > "$out/find.txt"'
-command -v bfs >/dev/null 2>&1 && add_tool bfs 'bfs "$tree" -type f > "$out/bfs.txt"'
-[ -n "$fd_program" ] && add_tool "$fd_program" '"$fd_program" -u -t f . "$tree" > "$out/fd.txt"'
+run_generator() { "$@" "$generator" "$out/index" "$tree"; }
+run_find() { "$@" find "$tree" -type f >"$out/find.txt"; }
+run_bfs() { "$@" bfs "$tree" -type f >"$out/bfs.txt"; }
+run_fd() { "$@" "$fd_program" -u -t f . "$tree" >"$out/fd.txt"; }
+add_tool ZYLVmoGenerateIdx run_generator
+command -v find >/dev/null 2>&1 && add_tool find run_find
+command -v bfs >/dev/null 2>&1 && add_tool bfs run_bfs
+[ -n "$fd_program" ] && add_tool "$fd_program" run_fd
 
 # Runs tool i once; appends "wall user sys" (seconds) to $work/times.i.
 run_tool() {
     local i=$1
     local TIMEFORMAT='%3R %3U %3S'
-    { time eval "${tool_commands[$i]}" >/dev/null 2>"$work/err.$i"; } 2>>"$work/times.$i"
+    { time "${tool_commands[$i]}" >/dev/null 2>"$work/err.$i"; } 2>>"$work/times.$i"
 }
 
 count=${#tool_names[@]}
 for ((i = 0; i < count; i++)); do
     : >"$work/times.$i"
     # Warm the cache and check that the tool works at all.
-    if ! eval "${tool_commands[$i]}" >/dev/null 2>"$work/err.$i"; then
+    if ! "${tool_commands[$i]}" >/dev/null 2>"$work/err.$i"; then
         echo "${tool_names[$i]} failed: $(head -c 500 "$work/err.$i")" >&2
         exit 1
     fi
@@ -134,6 +139,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 
 echo
+echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "warm cache, $reps repetitions, medians (CPU/wall above 1 means threads ran in parallel):"
 printf '  %-18s %10s %10s %10s %9s %14s\n' tool "wall ms" "user ms" "sys ms" "CPU/wall" "generator/tool"
 generator_wall=$(column_median "$work/times.0" 1)
@@ -171,7 +177,7 @@ if [ "$use_strace" -eq 1 ] && command -v strace >/dev/null 2>&1; then
     printf '  %-18s %9s %8s %8s %8s  %s\n' tool calls "per dir" "per file" threads "most frequent"
     for ((i = 0; i < count; i++)); do
         summary="$work/strace.$i"
-        if ! eval "strace -f -c -o \"\$summary\" -- ${tool_commands[$i]}" >/dev/null 2>&1; then
+        if ! "${tool_commands[$i]}" strace -f -c -o "$summary" -- >/dev/null 2>&1; then
             echo "  ${tool_names[$i]}: strace failed"
             continue
         fi

@@ -150,16 +150,19 @@ void PrintGrowth(const SummaryReporter& reporter, const GrowthGoal& goal) {
 
 }  // namespace
 
-int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
-                    const std::vector<GrowthGoal>& growths,
-                    const std::vector<Difference>& differences) {
+int RunAndSummarize(int argc, char** argv, const Summary& summary) {
+    std::vector<std::string> defaults = summary.defaultFlags;
+    defaults.push_back("--benchmark_repetitions=5");
+    defaults.push_back("--benchmark_display_aggregates_only=true");
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    if (!HasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions.data());
-    if (!HasFlag(argc, argv, "--benchmark_display_aggregates_only") &&
-        !HasFlag(argc, argv, "--benchmark_report_aggregates_only")) {
-        args.push_back(aggregatesOnly.data());
+    for (std::string& flag : defaults) {
+        std::string name = flag.substr(0, flag.find('='));
+        bool given = HasFlag(argc, argv, name.c_str());
+        // Asking for all aggregates in the file also decides what the console shows.
+        if (name == "--benchmark_display_aggregates_only") {
+            given = given || HasFlag(argc, argv, "--benchmark_report_aggregates_only");
+        }
+        if (!given) args.push_back(flag.data());
     }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
@@ -171,9 +174,9 @@ int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     std::printf("\n");
-    for (const RatioGoal& goal : ratios) PrintRatio(reporter, goal);
-    for (const Difference& difference : differences) PrintDifference(reporter, difference);
-    for (const GrowthGoal& goal : growths) PrintGrowth(reporter, goal);
+    for (const RatioGoal& goal : summary.ratios) PrintRatio(reporter, goal);
+    for (const Difference& difference : summary.differences) PrintDifference(reporter, difference);
+    for (const GrowthGoal& goal : summary.growths) PrintGrowth(reporter, goal);
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

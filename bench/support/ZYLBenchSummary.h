@@ -33,10 +33,16 @@ struct GrowthGoal {
     bool goalNLogN;
 };
 
+// What to print after the runs, and flags to use unless the command line gives them.
+struct Summary {
+    std::vector<RatioGoal> ratios;
+    std::vector<Difference> differences;
+    std::vector<GrowthGoal> growths;
+    std::vector<std::string> defaultFlags;
+};
+
 // Repetitions default to 5 with only their aggregates displayed; the figures use the medians.
 // Command-line flags of Google Benchmark override the defaults.
-int RunAndSummarize(int argc, char** argv, const std::vector<RatioGoal>& ratios,
-                    const std::vector<GrowthGoal>& growths = {},
-                    const std::vector<Difference>& differences = {});
+int RunAndSummarize(int argc, char** argv, const Summary& summary);
 
 }  // namespace ZYLBench

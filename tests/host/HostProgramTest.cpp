@@ -58,10 +58,12 @@ class HostProgram : public testing::Test {
     }
 
     // A file in the test's directory, by its UTF-8 path.
-    std::string File(const std::string& name) const { return Utf8(m_dir.Path() / name); }
+    std::string File(const std::string& name) const {
+        return Utf8(m_dir.Path() / ZYLTest::FromUtf8(name));
+    }
 
     std::string WriteJob(const std::string& name, const std::string& text) {
-        WriteFile(m_dir.Path() / name, text);
+        WriteFile(ZYLTest::FromUtf8(File(name)), text);
         return File(name);
     }
 
@@ -163,16 +165,23 @@ TEST_F(HostProgram, HelpAndVersion) {
 }
 
 TEST_F(HostProgram, LogIsTruncatedAndStatesAreAppended) {
-    const std::string job = WriteJob("job.ini", kJobWithoutInput);
-    WriteFile(m_dir.Path() / "log.txt", "an older log that is longer than the new one\n");
-    WriteFile(m_dir.Path() / "states.txt", "7\n");
-    const ProgramRun run =
-        Batch({"run", job, "--log", File("log.txt"), "--state", File("states.txt")});
+    // Non-ASCII names: the paths reach the files whole on Windows too.
+    const std::string log = "l\xC3\xB6g.txt";
+    const std::string states =
+        "st\xE2\x82\xAC"
+        "tes.txt";
+    const std::string job = WriteJob(
+        "j\xC3\xB6"
+        "b.ini",
+        kJobWithoutInput);
+    WriteFile(ZYLTest::FromUtf8(File(log)), "an older log that is longer than the new one\n");
+    WriteFile(ZYLTest::FromUtf8(File(states)), "7\n");
+    const ProgramRun run = Batch({"run", job, "--log", File(log), "--state", File(states)});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");  // not a terminal: no progress shown
-    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
-    EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "7\n100\n");
+    EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(File(log))), kLogWithoutInput);
+    EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(File(states))), "7\n100\n");
 }
 
 TEST_F(HostProgram, LogGoesToStandardOutputByDefault) {

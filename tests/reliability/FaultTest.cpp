@@ -1,0 +1,273 @@
+// Faults around the generator, each through the whole job (batchmain, real child processes): the
+// job answers -1 with the documented line, and an index written by an earlier job is byte for byte
+// what it was, with nothing left beside it. Cases that the generation run's and the job's own tests
+// already prove exactly are not repeated here (docs/RELIABILITY.md lists them).
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "GeneratorKiller.h"
+#include "ReliabilityJob.h"
+
+namespace ZYLReliability {
+namespace {
+
+const std::vector<int> kReachedTheRun = {1, 100};
+
+// A tree whose index is large: files with long names deep below the root, so that writing the
+// index takes many large writes.
+std::string MakeLargeTree(const fs::path& root, int files) {
+    fs::path deep = root;
+    for (int level = 0; level < 8; ++level)
+        deep /= std::string(200, static_cast<char>('a' + level));
+    for (int i = 0; i < files; ++i) Touch(deep / (std::to_string(i) + std::string(190, 'f')));
+    return ZYLTest::Utf8(root);
+}
+
+class GeneratorFaults : public RealGeneratorJob {
+  protected:
+    // Runs a job over input with overwriting asked for, over the earlier index, and checks the
+    // outcome that every fault here must give: -1 with this log, the index unchanged, no leftover.
+    void ExpectFailureKeepsTheIndex(const std::string& input, const std::string& runLog,
+                                    const std::string& earlier) {
+        const JobOutcome outcome = RunBatchMain(JobSetup({input}, true, Output()));
+        EXPECT_EQ(outcome.answer, -1);
+        EXPECT_EQ(outcome.states, kReachedTheRun);
+        EXPECT_EQ(outcome.log, LogBeforeTheRun(input, Output()) + runLog);
+        EXPECT_EQ(ZYLTest::ReadFile(IndexFile()), earlier);
+        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+    }
+};
+
+TEST_F(GeneratorFaults, GeneratorThatDoesNotRunOrFailsKeepsTheEarlierIndex) {
+    const std::string earlier = WriteIndex(m_small);
+    const std::string bare = ZYLTest::Utf8(m_temp.Path() / "bare");
+    fs::create_directories(ZYLTest::FromUtf8(bare));
+    const fs::path plainRoot =
+        ZYLTest::MakeInstallRoot(m_temp.Path() / "plain", ZYLTest::RealGenerator());
+    const fs::path plainGenerator = plainRoot / "code" / "bin" / "ZYLVmoGenerateIdx.exe";
+    fs::permissions(plainGenerator, fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::others_read);
+    const std::string missing = ZYLTest::Utf8(m_temp.Path() / "missing");
+    const std::string file = ZYLTest::Utf8(m_temp.Path() / "file");
+    Touch(ZYLTest::FromUtf8(file));
+    Declare({missing, file});
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> installPath;  // in place of the fixture's
+        std::string input;
+        std::string runLog;
+    };
+    const Case cases[] = {
+        {"no generator under the install roots", bare + ";" + m_small, m_small,
+         "ERROR : Impossible to find the command to execute\n"},
+        {"generator not executable", ZYLTest::Utf8(plainRoot) + ";" + m_small, m_small,
+         CommandLines(ZYLTest::Utf8(plainRoot) + "\\code\\bin\\ZYLVmoGenerateIdx", OutputPath(),
+                      m_small) +
+             "ERROR : Impossible to launch the command\n"},
+        {"generator exits with 1: the input directory is missing", std::nullopt, missing,
+         CommandLines(Generator(), OutputPath(), missing) + kCommandFailed},
+        {"generator exits with 1: the input directory is a file", std::nullopt, file,
+         CommandLines(Generator(), OutputPath(), file) + kCommandFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ZYLTest::ScopedEnv> roots;
+        if (c.installPath) roots.emplace("ZYLInstallPath", *c.installPath);
+        ExpectFailureKeepsTheIndex(c.input, c.runLog, earlier);
+    }
+}
+
+TEST_F(GeneratorFaults, WriteProtectedTargetsKeepTheEarlierIndex) {
+    const std::string earlier = WriteIndex(m_small);
+    const fs::path open = m_temp.Path() / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    fs::copy_file(IndexFile(), open / "idx.ZYLNxoIdx");
+    ZYLTest::MakeReadOnly(open / "idx.ZYLNxoIdx");
+    ZYLTest::MakeReadOnly(m_output);
+
+    const std::string answer = ZYLTest::RunUnprivileged([&] {
+        std::string result;
+        for (const fs::path& directory : {m_output, open}) {
+            const JobOutcome outcome =
+                RunBatchMain(JobSetup({m_small}, true, ZYLTest::Utf8(directory)));
+            result +=
+                std::to_string(outcome.answer) + "|" +
+                outcome.log.substr(LogBeforeTheRun(m_small, ZYLTest::Utf8(directory)).size()) +
+                "|" + std::to_string(ZYLTest::ReadFile(directory / "idx.ZYLNxoIdx") == earlier) +
+                "|" + std::to_string(Names(directory).size()) + "\n";
+        }
+        return result;
+    });
+    EXPECT_EQ(answer,
+              "-1|ERROR : The output directory is write protected\n|1|1\n"
+              "-1|ERROR : The output file is write protected\n|1|1\n");
+}
+
+#if !defined(_WIN32)
+
+// The file size limit ends the generator by SIGXFSZ in the middle of its writes, always at the
+// same byte: its own handler removes the temporary file.
+TEST_F(GeneratorFaults, GeneratorEndedBySignalWhileWritingKeepsTheEarlierIndex) {
+    const std::string earlier = WriteIndex(m_small);
+    const std::string large = MakeLargeTree(m_temp.Path() / "large", 100);
+    Declare({large});
+
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const JobOutcome outcome = RunBatchMain(JobSetup({large}, true, Output()));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+
+    EXPECT_EQ(outcome.answer, -1);
+    EXPECT_EQ(outcome.log, LogBeforeTheRun(large, Output()) +
+                               CommandLines(Generator(), OutputPath(), large) + kCommandFailed);
+    EXPECT_EQ(ZYLTest::ReadFile(IndexFile()), earlier);
+    EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+}
+
+// A signal from outside, sent the moment the generator's temporary file appears. Whenever the
+// signal lands before the rename, the earlier index stays; if the generator was quicker, the
+// index is the complete new one, never a part of it. SIGTERM lets the generator remove its
+// temporary file; after SIGKILL nothing can, and the file stays beside the intact index.
+TEST_F(GeneratorFaults, GeneratorKilledWhileWritingNeverLeavesAPartialIndex) {
+    const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
+    Declare({large});
+    const std::string complete = WriteIndex(large);
+    const std::string earlier = WriteIndex(m_small);
+    const std::string failedLog = LogBeforeTheRun(large, Output()) +
+                                  CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
+
+    for (int signalNumber : {SIGKILL, SIGTERM}) {
+        const std::string name = signalNumber == SIGKILL ? "KILL" : "TERM";
+        SCOPED_TRACE(name);
+        int kept = 0;
+        int attempt = 0;
+        for (; attempt < 20 && kept < 2; ++attempt) {
+            ZYLTest::WriteFile(IndexFile(), earlier);
+            GeneratorKiller killer(m_output, "idx.ZYLNxoIdx", signalNumber);
+            const JobOutcome outcome = RunBatchMain(JobSetup({large}, true, Output()));
+            const bool sent = killer.Stop();
+
+            const std::string index = ZYLTest::ReadFile(IndexFile());
+            ASSERT_TRUE(index == earlier || index == complete) << index.substr(0, 200);
+            if (outcome.answer == 0) {
+                EXPECT_EQ(index, complete);
+                continue;
+            }
+            EXPECT_TRUE(sent);
+            EXPECT_EQ(outcome.log, failedLog);
+            EXPECT_EQ(outcome.states, kReachedTheRun);
+            if (index == earlier) ++kept;
+            std::vector<std::string> names = Names(m_output);
+            names.erase(names.begin());  // the index, which sorts first
+            if (signalNumber == SIGKILL && names.size() == 1 &&
+                names[0].rfind("idx.ZYLNxoIdx.tmp", 0) == 0) {
+                fs::remove(m_output / names[0]);
+                names.clear();
+            }
+            EXPECT_EQ(names, std::vector<std::string>{});
+        }
+        EXPECT_GE(kept, 1) << "no signal landed while the generator wrote";
+        RecordProperty("kept_" + name, kept);
+        RecordProperty("attempts_" + name, attempt);
+    }
+}
+
+// What one job in a mount namespace of its own answered; nullopt when this machine does not
+// let the test mount a file system.
+struct ContainedOutcome {
+    bool mounted = false;
+    std::string report;
+};
+
+// Forks; the child mounts a tmpfs of `bytes` on `directory` in a mount namespace of its own (the
+// generator it starts shares it), runs body and hands back what body answered.
+ContainedOutcome RunOnSmallFileSystem(const fs::path& directory, std::size_t bytes,
+                                      const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        close(channel[0]);
+        const std::string options = "size=" + std::to_string(bytes);
+        const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             mount("zyl-small", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                                   options.c_str()) == 0;
+        const std::string report = mounted ? "M" + body() : "-";
+        ssize_t written = 0;
+        while (written < static_cast<ssize_t>(report.size())) {
+            const ssize_t n = write(channel[1], report.data() + written, report.size() - written);
+            if (n <= 0) _exit(91);
+            written += n;
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ContainedOutcome outcome;
+    outcome.mounted = !report.empty() && report[0] == 'M';
+    outcome.report = outcome.mounted ? report.substr(1) : std::string();
+    return outcome;
+}
+
+TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
+    const std::string large = MakeLargeTree(m_temp.Path() / "large", 100);
+    Declare({large});
+    const std::string failedLog = LogBeforeTheRun(large, Output()) +
+                                  CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
+
+    // 64 KiB hold the earlier index of the small tree, not the 180 KiB of the large one.
+    const ContainedOutcome outcome = RunOnSmallFileSystem(m_output, 64 * 1024, [&] {
+        const std::string earlier = WriteIndex(m_small);
+        const JobOutcome job = RunBatchMain(JobSetup({large}, true, Output()));
+        const bool same = !earlier.empty() && ZYLTest::ReadFile(IndexFile()) == earlier;
+        const std::vector<std::string> names = Names(m_output);
+        return std::to_string(job.answer) + "|" + std::to_string(job.log == failedLog) + "|" +
+               std::to_string(same) + "|" + (names.empty() ? "" : names.back()) + "|" +
+               std::to_string(names.size());
+    });
+    if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
+}
+
+#endif
+
+// Where no file system can be mounted: the generator's own switch fails its writes as a full disk.
+TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesByInjectedFailure) {
+    const std::string large = ZYLTest::Utf8(m_temp.Path() / "large");
+    for (int i = 0; i < 100; ++i) Touch(ZYLTest::FromUtf8(large) / std::to_string(i));
+    Declare({large});
+    const std::string earlier = WriteIndex(m_small);
+    // Before the first byte, and in the middle of the index.
+    for (const char* room : {"0", "300"}) {
+        SCOPED_TRACE(room);
+        ZYLTest::ScopedEnv full("ZYL_GENERATOR_FAIL_AFTER_BYTES", room);
+        ExpectFailureKeepsTheIndex(
+            large, CommandLines(Generator(), OutputPath(), large) + kCommandFailed, earlier);
+    }
+}
+
+}  // namespace
+}  // namespace ZYLReliability

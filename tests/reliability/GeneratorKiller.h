@@ -1,0 +1,39 @@
+// Ends the generator while it writes the index: a thread watches the output directory and, as soon
+// as the generator's temporary file appears there (it exists only between the start of the writing
+// and the rename that publishes the index), sends the generator a signal. POSIX only.
+#pragma once
+
+#if !defined(_WIN32)
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace ZYLReliability {
+
+class GeneratorKiller {
+  public:
+    // Watches directory for "<indexName>.tmp<process id>-<n>" of a child of this process.
+    GeneratorKiller(std::filesystem::path directory, std::string indexName, int signalNumber);
+    ~GeneratorKiller();
+    GeneratorKiller(const GeneratorKiller&) = delete;
+    GeneratorKiller& operator=(const GeneratorKiller&) = delete;
+
+    // Whether the signal was sent; stops watching first.
+    bool Stop();
+
+  private:
+    void Watch();
+    bool TrySignal();
+
+    std::filesystem::path m_directory;
+    std::string m_prefix;
+    int m_signal;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_sent{false};
+    std::thread m_thread;
+};
+
+}  // namespace ZYLReliability
+
+#endif

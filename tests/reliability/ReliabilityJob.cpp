@@ -1,0 +1,105 @@
+#include "ReliabilityJob.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "ZYLVmoGenerateIdxBatch.h"
+
+namespace ZYLReliability {
+
+const char kCommandFailed[] = "ERROR : The command has failed\n";
+
+JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
+    ZYLHost::ScopedJob job(setup);
+    JobOutcome outcome;
+    outcome.answer = batchmain();
+    outcome.log = ZYLHost::CapturedLog();
+    outcome.states = ZYLHost::CapturedStates();
+    return outcome;
+}
+
+ZYLHost::BatchSetup JobSetup(const std::vector<std::string>& inputs, bool overwrite,
+                             const std::string& outputDirectory,
+                             const std::string& outputFileName) {
+    ZYLHost::BatchSetup setup;
+    setup.input = ZYLHost::ParameterMap{{"PathsNumber", std::to_string(inputs.size())},
+                                        {"InputOverwrite", overwrite ? "1" : "0"}};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        (*setup.input)["InputDirectories" + std::to_string(i + 1)] = inputs[i];
+    }
+    setup.output = ZYLHost::ParameterMap{{"OutputDirectory", outputDirectory},
+                                         {"OutputFilename", outputFileName}};
+    return setup;
+}
+
+std::vector<std::string> Names(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        names.push_back(ZYLTest::Utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+}
+
+std::string LogBeforeTheRun(const std::string& input, const std::string& outputDirectory,
+                            const std::string& outputFileName) {
+    return "Number of paths to scan :\n1\n\nInput directories :\n" + input +
+           "\n\n--------------------------\nOutput file : \n" + outputDirectory + "\\" +
+           outputFileName + ".ZYLNxoIdx\n";
+}
+
+std::string CommandLines(const std::string& generator, const std::string& outputPath,
+                         const std::string& input) {
+    return "\nCommand to execute :\n" + generator + " \"" + outputPath + "\" " + input + "\n";
+}
+
+TestEnvironment::TestEnvironment() {
+    for (const char* name :
+         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
+          "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL",
+          "ZYL_GENERATOR_FAIL_AFTER_BYTES", "ZYL_GENERATOR_THREADS"}) {
+        Set(name, std::nullopt);
+    }
+}
+
+TestEnvironment::~TestEnvironment() {
+    while (!m_scopes.empty()) m_scopes.pop_back();
+}
+
+void TestEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
+    m_scopes.push_back(std::make_unique<ZYLTest::ScopedEnv>(name, value));
+}
+
+RealGeneratorJob::RealGeneratorJob()
+    : m_root(ZYLTest::MakeInstallRoot(m_temp.Path() / "root", ZYLTest::RealGenerator())),
+      m_output(m_temp.Path() / "out"),
+      m_small(ZYLTest::Utf8(m_temp.Path() / "small")) {
+    fs::create_directories(m_output);
+    for (const char* name : {"a", "b", "sub/c"}) Touch(ZYLTest::FromUtf8(m_small) / name);
+    Declare({m_small});
+}
+
+void RealGeneratorJob::Declare(const std::vector<std::string>& inputs) {
+    m_declared.insert(m_declared.end(), inputs.begin(), inputs.end());
+    std::string installPath = ZYLTest::Utf8(m_root);
+    for (const std::string& input : m_declared) installPath += ";" + input;
+    m_env.Set("ZYLInstallPath", installPath);
+}
+
+std::string RealGeneratorJob::Generator() const {
+    return ZYLTest::Utf8(m_root) + "\\code\\bin\\ZYLVmoGenerateIdx";
+}
+
+std::string RealGeneratorJob::WriteIndex(const std::string& input) {
+    const JobOutcome outcome = RunBatchMain(JobSetup({input}, true, Output()));
+    EXPECT_EQ(outcome.answer, 0) << outcome.log;
+    return ZYLTest::ReadFile(IndexFile());
+}
+
+}  // namespace ZYLReliability

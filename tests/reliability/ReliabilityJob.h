@@ -1,0 +1,97 @@
+// What the reliability tests share: a real tree with the real generator under an install root,
+// jobs run through batchmain as the batch host runs them, and the helpers that look at what a job
+// left on disk and in the log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZYLTestSupport.h"
+#include "batch/ZYLBatchHostModel.h"
+
+namespace ZYLReliability {
+
+namespace fs = std::filesystem;
+
+// What one batchmain call did.
+struct JobOutcome {
+    int answer = 0;
+    std::string log;
+    std::vector<int> states;
+};
+
+// Runs batchmain once as the current batch of setup.
+JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup);
+
+// The input and output parameters of a job with these directories, overwrite "1" or "0", and the
+// output file name idx unless told otherwise.
+ZYLHost::BatchSetup JobSetup(const std::vector<std::string>& inputs, bool overwrite,
+                             const std::string& outputDirectory,
+                             const std::string& outputFileName = "idx");
+
+// The names in a directory, sorted.
+std::vector<std::string> Names(const fs::path& directory);
+
+// Creates an empty file, and its parent directories.
+void Touch(const fs::path& file);
+
+// The log of a job over one input directory that the environment declares, up to the first line
+// of the generation run.
+std::string LogBeforeTheRun(const std::string& input, const std::string& outputDirectory,
+                            const std::string& outputFileName = "idx");
+
+// The generation run's command lines for one input directory that needs no quotes.
+std::string CommandLines(const std::string& generator, const std::string& outputPath,
+                         const std::string& input);
+
+extern const char kCommandFailed[];
+
+// Environment variables for one test: every variable the job, the environment table, the recording
+// generator and the real generator read starts out unset; all are restored afterwards.
+class TestEnvironment {
+  public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    void Set(const std::string& name, const std::optional<std::string>& value);
+
+  private:
+    std::vector<std::unique_ptr<ZYLTest::ScopedEnv>> m_scopes;
+};
+
+// An install root holding the real generator, a small tree and an output directory; ZYLInstallPath
+// names the root and every input directory a test uses, so that the environment is coherent with
+// the job and the log holds no warning.
+class RealGeneratorJob : public ::testing::Test {
+  protected:
+    RealGeneratorJob();
+
+    // Declares more input directories to the environment.
+    void Declare(const std::vector<std::string>& inputs);
+    // The generator as the library finds it.
+    std::string Generator() const;
+    std::string Output() const { return ZYLTest::Utf8(m_output); }
+    std::string OutputPath() const { return Output() + "\\idx"; }
+    fs::path IndexFile() const { return m_output / "idx.ZYLNxoIdx"; }
+    // Runs a successful job over input into the output directory and answers the index it wrote.
+    std::string WriteIndex(const std::string& input);
+
+    ZYLTest::TempDir m_temp;
+    TestEnvironment m_env;
+    fs::path m_root;
+    fs::path m_output;
+    std::string m_small;  // a tree of three files
+
+  private:
+    std::vector<std::string> m_declared;
+};
+
+}  // namespace ZYLReliability
