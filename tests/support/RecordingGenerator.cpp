@@ -4,6 +4,9 @@
 //   ZYL_RECORD_EXIT      exit with this status (default 0)
 //   ZYL_RECORD_NO_INDEX  when set, write no index file
 //   ZYL_RECORD_SIGNAL    (POSIX) end by this signal after recording
+//   ZYL_RECORD_HANDSHAKE (POSIX) before ending, write one byte to the FIFO "<value>.ready" and
+//                        wait for one byte from the FIFO "<value>.go", so that a test knows when
+//                        each run is under way and decides when it may end
 // Otherwise it writes "<argv[1]>.ZYLNxoIdx" holding "recorded\n".
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +87,17 @@ int Run(const std::vector<std::string>& args) {
         std::fclose(index);
     }
 #if !defined(_WIN32)
+    const std::string handshake = Env("ZYL_RECORD_HANDSHAKE", &isSet);
+    if (isSet && !handshake.empty()) {
+        if (std::FILE* ready = std::fopen((handshake + ".ready").c_str(), "wb")) {
+            std::fputc('r', ready);
+            std::fclose(ready);
+        }
+        if (std::FILE* go = std::fopen((handshake + ".go").c_str(), "rb")) {
+            std::fgetc(go);
+            std::fclose(go);
+        }
+    }
     std::string signal = Env("ZYL_RECORD_SIGNAL", &isSet);
     if (isSet) std::raise(std::atoi(signal.c_str()));
 #endif
