@@ -82,9 +82,9 @@ void CompareWithEnvironment(ZYLListValZYLUnicodeString& inputDirectories) {
         "WARNING : The environment does not seem to be coherent with input directories\n");
     if (!environment) return;
     ZYLBatUtil::PutInLog("The paths of your environment are : \n");
+    // Each directory is one log row, its line break included.
     for (int position = 1; position <= environment->Size(); ++position) {
-        ZYLBatUtil::PutInLog((*environment)[position]);
-        ZYLBatUtil::PutInLog("\n");
+        ZYLBatUtil::PutInLog((*environment)[position] + "\n");
     }
 }
 

@@ -1,5 +1,6 @@
 // batchmain through whole jobs: the log row by row, the publications, what the generator gets.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EntryTestJob.h"
@@ -75,6 +76,65 @@ TEST_F(BatchMainJob, EnvironmentComparisonWarnsAndListsButNeverStopsTheJob) {
         EXPECT_EQ(outcome.answer, c.answer);
         EXPECT_EQ(outcome.states, (std::vector<int>{1, 100}));
     }
+}
+
+// Records each piece that reaches the batch log, for the scope.
+class LogPieces {
+  public:
+    LogPieces() {
+        ZYLHost::SetLogSink([this](std::string_view text) { pieces.emplace_back(text); });
+    }
+    ~LogPieces() { ZYLHost::SetLogSink({}); }
+    LogPieces(const LogPieces&) = delete;
+    LogPieces& operator=(const LogPieces&) = delete;
+
+    std::vector<std::string> pieces;
+};
+
+// A host that shows the log as it arrives gets one piece for each row: an environment directory
+// comes with its line break, an input directory without. Percent signs in values stay as they are.
+TEST_F(BatchMainJob, WritesEachRowOfTheLogInOneCall) {
+    const std::string elsewhere = MakeDirectory("else%%where");
+    const std::string declaredOnly = Joined(m_temp.Str(), "declared%%only");
+    m_env.Set("ZYLInstallPath", m_root + ";" + declaredOnly);
+    BatchSetup setup = BaseSetup();
+    (*setup.input)["InputDirectories1"] = elsewhere;
+
+    LogPieces log;
+    const JobOutcome outcome = RunBatchMain(setup);
+
+    const std::string outputPath = Joined(m_output, "idx");
+    const std::vector<std::string> rows = {
+        "Number of paths to scan :\n",
+        "1",
+        "\n\n",
+        "Input directories :\n",
+        elsewhere,
+        "\n",
+        "WARNING : The environment does not seem to be coherent with input directories\n",
+        "The paths of your environment are : \n",
+        m_root + "\n",
+        declaredOnly + "\n",
+        kSectionEnd,
+        "Output file : \n",
+        m_output,
+        "\\",
+        "idx",
+        ".ZYLNxoIdx\n",
+        "\nCommand to execute :\n",
+        GeneratorPath(),
+        " ",
+        "\"" + outputPath + "\"",
+        " ",
+        elsewhere,
+        "\n",
+        "\n",
+        outputPath,
+        ".ZYLNxoIdx has been successfully created\n",
+    };
+    EXPECT_EQ(log.pieces, rows);
+    EXPECT_EQ(outcome.answer, 0);
+    EXPECT_EQ(outcome.states, (std::vector<int>{1, 100}));
 }
 
 TEST_F(BatchMainJob, InputDirectoriesLoseTrailingSeparatorsOnly) {
