@@ -34,6 +34,11 @@ struct JobFixture {
     path output = scratch.Path() / "out";
     path jobFile = scratch.Path() / "job.ini";
     path existingOutput = scratch.Path() / "existing";
+    // The same job with the real generator over an empty directory.
+    path realRoot = scratch.Path() / "real-root";
+    path emptyDirectory = scratch.Path() / "empty";
+    path realJobFile = scratch.Path() / "real.ini";
+    std::string realOutputPath = output.string() + "\\real";
     path stoppingJobFile = scratch.Path() / "stopping.ini";
     path logFile = scratch.Path() / "job.log";
     path errorFile = scratch.Path() / "host.err";
@@ -52,13 +57,21 @@ struct JobFixture {
         ZYLBench::WriteText(existingOutput / "idx.ZYLNxoIdx", "");
         ZYLBench::WriteText(jobFile, JobText(output, "1"));
         ZYLBench::WriteText(stoppingJobFile, JobText(existingOutput, "0"));
+        ZYLBench::MakeInstallRoot(realRoot, ZYL_BENCH_REAL_GENERATOR);
+        ZYLBench::fs::create_directories(emptyDirectory);
+        ZYLBench::WriteText(realJobFile, JobText(output, "1", emptyDirectory, "real"));
     }
 
     std::string JobText(const path& outputDirectory, const char* overwrite) const {
-        return "[input]\nPathsNumber = 1\nInputDirectories1 = " + root.string() +
+        return JobText(outputDirectory, overwrite, root, "idx");
+    }
+
+    static std::string JobText(const path& outputDirectory, const char* overwrite,
+                               const path& input, const char* name) {
+        return "[input]\nPathsNumber = 1\nInputDirectories1 = " + input.string() +
                "\nInputOverwrite = " + overwrite +
                "\n[output]\nOutputDirectory = " + outputDirectory.string() +
-               "\nOutputFilename = idx\n";
+               "\nOutputFilename = " + name + "\n";
     }
 
     ZYLHost::BatchSetup Setup() const {
@@ -111,6 +124,35 @@ void BM_HostJob(benchmark::State& state) {
         }
     }
     if (!f.IndexWritten()) state.SkipWithError("no index file was written");
+}
+
+// The real generator over an empty directory, started directly.
+void BM_RealGeneratorDirect(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{(f.realRoot / "code/bin/ZYLVmoGenerateIdx.exe").string(),
+                                  f.realOutputPath, f.emptyDirectory.string()};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
+            std::string why = "the generator failed: " + ReadText(f.errorFile);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+}
+
+// The whole job with the real generator over an empty directory.
+void BM_HostJobRealGenerator(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    ZYLBench::ScopedEnv install("ZYLInstallPath", f.realRoot.string());
+    std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.realJobFile.string(), "--log",
+                                  f.logFile.string()};
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
+            std::string why = "the job failed: " + ReadText(f.errorFile) + ReadText(f.logFile);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
 }
 
 // The whole job up to the target check, which fails: everything but the generator's start.
@@ -224,6 +266,8 @@ BENCHMARK(BM_HostJobWithoutGenerator)->UseRealTime()->Unit(benchmark::kMicroseco
 BENCHMARK(BM_LibraryLoad)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InProcessJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlatformStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealGeneratorDirect)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostJobRealGenerator)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -233,7 +277,9 @@ int main(int argc, char** argv) {
         {"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
         {"empty C++ host / generator alone", "BM_EmptyHostStart", "BM_GeneratorDirect", 0},
         {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
-        {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0}};
+        {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0},
+        {"the same with the real generator, empty input", "BM_HostJobRealGenerator",
+         "BM_RealGeneratorDirect", 0}};
     summary.differences = {
         {"whole job beyond the generator", "BM_HostJob", "BM_GeneratorDirect"},
         {"  empty C++ host beyond the generator", "BM_EmptyHostStart", "BM_GeneratorDirect"},
