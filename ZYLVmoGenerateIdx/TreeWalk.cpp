@@ -68,15 +68,22 @@ class WalkPool {
 
     // One thread's share: reads directories until none is left.
     void Work(Walker& walker) {
-        try {
-            WorkUntilDone(walker);
-        } catch (const std::bad_alloc&) {
-            // Only memory can fail outside Visit; the others stop as after a failed directory.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_failed) m_failure = Failure{"cannot read directory", m_roots[0], ENOMEM, ""};
-            m_failed = true;
-            m_wake.notify_all();
-        }
+        Guarded([&] { WorkUntilDone(walker); });
+    }
+
+    // Reads directories on the calling thread alone while at most one waits, so that a small tree
+    // costs no thread starts. Answers whether enough waits to be worth sharing.
+    bool WorkAlone(Walker& walker) {
+        Guarded([&] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (!m_failed && m_pending.size() == 1) {
+                WalkJob job = std::move(m_pending.back());
+                m_pending.pop_back();
+                Run(std::move(job), walker, lock);
+            }
+        });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_failed && !m_pending.empty();
     }
 
     bool Failed(Failure& failure) {
@@ -93,35 +100,53 @@ class WalkPool {
             if (m_failed || m_pending.empty()) break;
             WalkJob job = std::move(m_pending.back());
             m_pending.pop_back();
-            ++m_busy;
-            lock.unlock();
+            Run(std::move(job), walker, lock);
+        }
+    }
 
-            Failure failure;
-            bool read = false;
-            try {
-                read = Visit(job, m_roots[job.root], walker, failure);
-            } catch (const std::bad_alloc&) {
-                failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
-            }
-            job = WalkJob{};  // a parent whose subdirectories are all open closes here
+    template <typename Body>
+    void Guarded(const Body& body) {
+        try {
+            body();
+        } catch (const std::bad_alloc&) {
+            // Only memory can fail outside Visit; the others stop as after a failed directory.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_failed) m_failure = Failure{"cannot read directory", m_roots[0], ENOMEM, ""};
+            m_failed = true;
+            m_wake.notify_all();
+        }
+    }
 
-            lock.lock();
-            --m_busy;
-            if (!read && !m_failed) {
-                m_failed = true;
-                m_failure = failure;
-            }
-            size_t added = walker.found.size();
-            // Reversed, so that the first subdirectory is taken first.
-            for (auto child = walker.found.rbegin(); child != walker.found.rend(); ++child) {
-                m_pending.push_back(std::move(*child));
-            }
-            walker.found.clear();
-            if (m_failed || added > 1 || (m_busy == 0 && m_pending.empty())) {
-                m_wake.notify_all();
-            } else if (added == 1) {
-                m_wake.notify_one();
-            }
+    // Reads one directory with the lock released, then queues its subdirectories.
+    void Run(WalkJob job, Walker& walker, std::unique_lock<std::mutex>& lock) {
+        ++m_busy;
+        lock.unlock();
+
+        Failure failure;
+        bool read = false;
+        try {
+            read = Visit(job, m_roots[job.root], walker, failure);
+        } catch (const std::bad_alloc&) {
+            failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
+        }
+        job = WalkJob{};  // a parent whose subdirectories are all open closes here
+
+        lock.lock();
+        --m_busy;
+        if (!read && !m_failed) {
+            m_failed = true;
+            m_failure = failure;
+        }
+        size_t added = walker.found.size();
+        // Reversed, so that the first subdirectory is taken first.
+        for (auto child = walker.found.rbegin(); child != walker.found.rend(); ++child) {
+            m_pending.push_back(std::move(*child));
+        }
+        walker.found.clear();
+        if (m_failed || added > 1 || (m_busy == 0 && m_pending.empty())) {
+            m_wake.notify_all();
+        } else if (added == 1) {
+            m_wake.notify_one();
         }
     }
 
@@ -156,7 +181,8 @@ bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTre
     }
 
     std::vector<std::thread> helpers;
-    for (size_t i = 1; i < walkers.size(); ++i) {
+    const bool shared = walkers.size() > 1 && pool.WorkAlone(walkers[0]);
+    for (size_t i = 1; shared && i < walkers.size(); ++i) {
         try {
             Walker* walker = &walkers[i];
             helpers.emplace_back([&pool, walker] { pool.Work(*walker); });

@@ -8,6 +8,8 @@ function(zyl_target_options target)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                                                  -Wnon-virtual-dtor -Wformat=2)
+        # Calls inside a shared library go straight to its own functions, not through the PLT.
+        target_compile_options(${target} PRIVATE -fno-semantic-interposition)
         if(ZYL_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE -Werror)
         endif()

@@ -45,7 +45,8 @@ bool TableIsEmpty() {
 
 std::vector<std::string> Texts(const List& list) {
     std::vector<std::string> texts;
-    for (int position = 1; position <= list.Size(); ++position) texts.push_back(list[position].Utf8());
+    for (int position = 1; position <= list.Size(); ++position)
+        texts.push_back(list[position].Utf8());
     return texts;
 }
 
@@ -122,15 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> knowledgeEntries = NonEmptySegments(valueOf(1));
     const std::vector<std::string> graphicEntries = NonEmptySegments(valueOf(0));
     std::set<std::string> derived(builds.begin(), builds.end());
-    for (const std::string& entry : knowledgeEntries) derived.insert(RootOf(entry, kKnowledgeMarker));
+    for (const std::string& entry : knowledgeEntries)
+        derived.insert(RootOf(entry, kKnowledgeMarker));
     for (const std::string& entry : graphicEntries) derived.insert(RootOf(entry, kGraphicMarker));
     for (const std::string& directory : derived) {
         named.insert(directory);
         named.insert(directory + kCustomSuffix);
     }
     for (const std::string& directory : result) ZYL_FUZZ_CHECK(named.count(directory) == 1);
-    ZYL_FUZZ_CHECK(result.size() <=
-                   roots.size() + 2 * (builds.size() + knowledgeEntries.size() + graphicEntries.size()));
+    ZYL_FUZZ_CHECK(result.size() <= roots.size() + 2 * (builds.size() + knowledgeEntries.size() +
+                                                        graphicEntries.size()));
 
     // Nothing of the first call is left to change the second.
     const Call second = RunOnce();

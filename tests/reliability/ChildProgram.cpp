@@ -1,5 +1,3 @@
-#if !defined(_WIN32)
-
 #include "ChildProgram.h"
 
 #include <fcntl.h>
@@ -47,5 +45,3 @@ int WaitForProgram(pid_t pid) {
 }
 
 }  // namespace ZYLReliability
-
-#endif

@@ -1,8 +1,6 @@
 // Starting a program of the build as a child process without any shell (posix_spawn), with its
-// standard output and standard error going to files. POSIX only.
+// standard output and standard error going to files.
 #pragma once
-
-#if !defined(_WIN32)
 
 #include <sys/types.h>
 
@@ -24,5 +22,3 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
 int WaitForProgram(pid_t pid);
 
 }  // namespace ZYLReliability
-
-#endif

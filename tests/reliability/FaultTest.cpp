@@ -3,8 +3,6 @@
 // what it was, with nothing left beside it. Cases that the generation run's and the job's own tests
 // already prove exactly are not repeated here (docs/RELIABILITY.md lists them).
 #include <gtest/gtest.h>
-
-#if !defined(_WIN32)
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -12,7 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#endif
 
 #include "GeneratorKiller.h"
 #include "ReliabilityJob.h"
@@ -113,8 +110,6 @@ TEST_F(GeneratorFaults, WriteProtectedTargetsKeepTheEarlierIndex) {
               "-1|ERROR : The output directory is write protected\n|1|1\n"
               "-1|ERROR : The output file is write protected\n|1|1\n");
 }
-
-#if !defined(_WIN32)
 
 // The file size limit ends the generator by SIGXFSZ in the middle of its writes, always at the
 // same byte: its own handler removes the temporary file.
@@ -251,8 +246,6 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
 }
-
-#endif
 
 // Where no file system can be mounted: the generator's own switch fails its writes as a full disk.
 TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesByInjectedFailure) {

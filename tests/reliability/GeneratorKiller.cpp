@@ -1,5 +1,3 @@
-#if !defined(_WIN32)
-
 #include "GeneratorKiller.h"
 
 #include <dirent.h>
@@ -10,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ZYLReliability {
 
@@ -51,22 +50,24 @@ void GeneratorKiller::Watch() {
 bool GeneratorKiller::TrySignal() {
     DIR* directory = opendir(m_directory.c_str());
     if (!directory) return false;
-    pid_t writer = 0;
+    std::vector<pid_t> writers;
     while (dirent* entry = readdir(directory)) {
         const std::string name = entry->d_name;
         if (name.compare(0, m_prefix.size(), m_prefix) == 0) {
-            writer = static_cast<pid_t>(std::atol(name.c_str() + m_prefix.size()));
-            break;
+            writers.push_back(static_cast<pid_t>(std::atol(name.c_str() + m_prefix.size())));
         }
     }
     closedir(directory);
-    // Only the generator that this process started, never a process that took over its number.
-    if (writer <= 0 || ParentOf(writer) != getpid()) return false;
-    if (kill(writer, m_signal) != 0) return false;
-    m_sent = true;
-    return true;
+    for (pid_t writer : writers) {
+        // Only a generator that this process started, never a process that took over the number
+        // of one that left its file behind.
+        if (writer <= 0 || ParentOf(writer) != getpid()) continue;
+        if (kill(writer, m_signal) == 0) {
+            m_sent = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ZYLReliability
-
-#endif

@@ -1,12 +1,11 @@
 // Ends the generator while it writes the index: a thread watches the output directory and, as soon
 // as the generator's temporary file appears there (it exists only between the start of the writing
-// and the rename that publishes the index), sends the generator a signal. POSIX only.
+// and the rename that publishes the index), sends the generator a signal.
 #pragma once
-
-#if !defined(_WIN32)
 
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace ZYLReliability {
@@ -35,5 +34,3 @@ class GeneratorKiller {
 };
 
 }  // namespace ZYLReliability
-
-#endif

@@ -1,0 +1,201 @@
+// Many jobs one after the other in one ZYLBatch process (its --repeat option): the host's resident
+// memory and open descriptors after the last thousand jobs are those after the first thousand, and
+// no child is ever left behind. The recording generator of every job waits for this test (its
+// handshake), so that each measurement is taken at the same point of a job: the job's generator
+// running, the host waiting for it. ZYL_LOAD_JOBS sets the number of jobs (2,000 unless told;
+// 400 in a sanitized build).
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ChildProgram.h"
+#include "ReliabilityJob.h"
+
+namespace ZYLReliability {
+namespace {
+
+// What the host holds at one moment.
+struct HostSample {
+    long residentKiB = 0;
+    int descriptors = 0;
+    int children = 0;
+    int zombies = 0;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+long ResidentKiB(pid_t pid) {
+    const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+int Descriptors(pid_t pid) {
+    int count = 0;
+    if (DIR* fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent* entry = readdir(fds)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+HostSample Sample(pid_t host) {
+    HostSample sample;
+    sample.residentKiB = ResidentKiB(host);
+    sample.descriptors = Descriptors(host);
+    // Every process whose parent is the host, from the fields after the command name.
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        const std::string stat = ReadText(std::string("/proc/") + entry->d_name + "/stat");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        std::istringstream fields(stat.substr(end + 1));
+        fields >> state >> parent;
+        if (parent != host) continue;
+        ++sample.children;
+        if (state == 'Z') ++sample.zombies;
+    }
+    if (proc) closedir(proc);
+    return sample;
+}
+
+long JobCount() {
+    const char* text = std::getenv("ZYL_LOAD_JOBS");
+    const long count = text ? std::atol(text) : 0;
+#if defined(ZYL_SANITIZED)
+    // Every sanitized generator takes long to start; the memory is not compared there anyway.
+    const long kDefault = 400;
+#else
+    const long kDefault = 2000;
+#endif
+    return count >= 2 ? count : kDefault;
+}
+
+// Waits until the generator of the next job says it runs; false when the host ended instead.
+bool NextGeneratorRuns(int ready, pid_t host) {
+    for (;;) {
+        pollfd waiting{ready, POLLIN, 0};
+        if (poll(&waiting, 1, 1000) == 1) {
+            char byte = 0;
+            return read(ready, &byte, 1) == 1;
+        }
+        int status = 0;
+        if (waitpid(host, &status, WNOHANG) == host) return false;
+    }
+}
+
+TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
+    const long jobs = JobCount();
+    const long first = std::min(1000L, jobs / 2);
+
+    ZYLTest::TempDir temp;
+    TestEnvironment env;
+    const fs::path root =
+        ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
+    const fs::path input = temp.Path() / "input";
+    const fs::path output = temp.Path() / "out";
+    fs::create_directories(input);
+    fs::create_directories(output);
+    env.Set("ZYLInstallPath", root.string() + ";" + input.string());
+    const std::string handshake = (temp.Path() / "handshake").string();
+    ASSERT_EQ(mkfifo((handshake + ".ready").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((handshake + ".go").c_str(), 0600), 0);
+    env.Set("ZYL_RECORD_HANDSHAKE", handshake);
+    // Open for reading and writing: neither side ever waits for the other to open.
+    const int ready = open((handshake + ".ready").c_str(), O_RDWR | O_CLOEXEC);
+    const int go = open((handshake + ".go").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(ready, 0);
+    ASSERT_GE(go, 0);
+
+    const fs::path jobFile = temp.Path() / "load.job";
+    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + input.string() +
+                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                    output.string() + "\nOutputFilename = idx\n");
+    const fs::path log = temp.Path() / "load.log";
+    const fs::path states = temp.Path() / "load.states";
+
+    // Whatever the host leaves behind when it ends becomes this process's child.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t host = StartProgram(BatchHostProgram(),
+                                    {"run", jobFile.string(), "--repeat", std::to_string(jobs),
+                                     "--log", log.string(), "--state", states.string()},
+                                    temp.Path() / "host.out");
+    ASSERT_GT(host, 0);
+
+    std::map<long, HostSample> samples;
+    long job = 0;
+    while (job < jobs && NextGeneratorRuns(ready, host)) {
+        ++job;
+        if (job == first || job == jobs || job % 1000 == 0) samples[job] = Sample(host);
+        ASSERT_EQ(write(go, "g", 1), 1);
+    }
+    const int status = WaitForProgram(host);
+    int orphan = 0;
+    const pid_t leftover = waitpid(-1, &orphan, WNOHANG);
+    const int leftoverError = errno;
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    close(ready);
+    close(go);
+
+    ASSERT_EQ(job, jobs) << ZYLTest::ReadFile(temp.Path() / "host.out");
+    EXPECT_EQ(status, 0) << ZYLTest::ReadFile(temp.Path() / "host.out");
+    EXPECT_TRUE(leftover == -1 && leftoverError == ECHILD) << "a process outlived the host";
+
+    // Each job published 1 and 100, and its log ends with the success line.
+    std::string expectedStates;
+    for (long i = 0; i < jobs; ++i) expectedStates += "1\n100\n";
+    EXPECT_EQ(ZYLTest::ReadFile(states), expectedStates);
+    const std::string logText = ZYLTest::ReadFile(log);
+    const std::string success = ".ZYLNxoIdx has been successfully created\n";
+    std::size_t successes = 0;
+    for (std::size_t at = logText.find(success); at != std::string::npos;
+         at = logText.find(success, at + 1)) {
+        ++successes;
+    }
+    EXPECT_EQ(successes, static_cast<std::size_t>(jobs));
+
+    for (const auto& [count, sample] : samples) {
+        SCOPED_TRACE("after " + std::to_string(count) + " jobs");
+        std::printf("after %6ld jobs: VmRSS %6ld KiB, %d descriptors, %d children, %d zombies\n",
+                    count, sample.residentKiB, sample.descriptors, sample.children, sample.zombies);
+        // Only the running job's generator, alive.
+        EXPECT_EQ(sample.children, 1);
+        EXPECT_EQ(sample.zombies, 0);
+    }
+    const HostSample& early = samples.at(first);
+    const HostSample& late = samples.at(jobs);
+    EXPECT_EQ(late.descriptors, early.descriptors);
+#if !defined(ZYL_SANITIZED)
+    // A fixed slack for the allocator's own bookkeeping; the jobs themselves keep nothing.
+    const long kSlackKiB = 256;
+    EXPECT_LE(late.residentKiB, early.residentKiB + kSlackKiB);
+#endif
+    RecordProperty("jobs", static_cast<int>(jobs));
+    RecordProperty("rss_kib_first", static_cast<int>(early.residentKiB));
+    RecordProperty("rss_kib_last", static_cast<int>(late.residentKiB));
+    RecordProperty("fds_first", early.descriptors);
+    RecordProperty("fds_last", late.descriptors);
+}
+
+}  // namespace
+}  // namespace ZYLReliability
