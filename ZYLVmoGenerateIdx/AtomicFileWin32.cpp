@@ -28,18 +28,6 @@ bool NameFits(const std::string& path, size_t extra) {
 
 }  // namespace
 
-AtomicFile::~AtomicFile() {
-    Discard();
-}
-
-bool AtomicFile::Fail(Failure& failure, const std::string& path, int error) {
-    failure.action = "cannot write index";
-    failure.path = path;
-    failure.error = error;
-    Discard();
-    return false;
-}
-
 void AtomicFile::Discard() {
     if (m_open) CloseHandle(static_cast<HANDLE>(m_handle));
     m_open = false;

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ZYLChildProcess.h"
+#include "ZYLTestSupport.h"
+
 namespace ZYLGeneratorTest {
 
-struct GeneratorRun {
-    int status = -1;          // the exit status; on POSIX -N when signal N ended it
-    std::string errorOutput;  // everything it wrote to stderr
-};
+// status: the exit status, on POSIX -N when signal N ended it; errorOutput: all it wrote to stderr.
+using GeneratorRun = ZYLTest::ErrorOutputRun;
 
 // args: the arguments after the program's name, UTF-8. The child inherits the environment.
-GeneratorRun RunGenerator(const std::vector<std::string>& args);
+inline GeneratorRun RunGenerator(const std::vector<std::string>& args) {
+    return ZYLTest::RunCapturingErrorOutput(ZYLTest::RealGenerator(), args);
+}
 
 }  // namespace ZYLGeneratorTest

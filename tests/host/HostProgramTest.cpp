@@ -2,13 +2,13 @@
 // recording generator; its exit status, its standard streams, the log and the state file.
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ZYLHostTest::ProgramRun;
+using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
@@ -19,7 +19,7 @@ using Args = std::vector<std::string>;
 const char kSuccessLine[] = ".ZYLNxoIdx has been successfully created\n";
 
 std::string BuildPath(const char* path) {
-    return Utf8(ZYLHostTest::RunnableBuildPath(path));
+    return Utf8(ZYLTest::RunnableBuildPath(path));
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -51,8 +51,7 @@ class HostProgram : public testing::Test {
   protected:
     // Standard error as text; standard output as it stands, since it carries the log.
     ProgramRun Batch(const Args& args) {
-        ProgramRun run =
-            ZYLHostTest::RunProgram(ZYLHostTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
+        ProgramRun run = ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
         run.err = Text(run.err);
         return run;
     }

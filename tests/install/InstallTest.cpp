@@ -2,14 +2,14 @@
 // library and runs; the installed host program finds the installed library by itself.
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ZYLHostTest::ProgramRun;
-using ZYLHostTest::RunProgram;
+using ZYLTest::ProgramRun;
+using ZYLTest::RunProgram;
 
 ProgramRun CMake(const std::vector<std::string>& args) {
     return RunProgram(ZYL_CMAKE_COMMAND, args);

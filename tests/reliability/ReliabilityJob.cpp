@@ -9,15 +9,6 @@ namespace ZYLReliability {
 
 const char kCommandFailed[] = "ERROR : The command has failed\n";
 
-JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
-    ZYLHost::ScopedJob job(setup);
-    JobOutcome outcome;
-    outcome.answer = batchmain();
-    outcome.log = ZYLHost::CapturedLog();
-    outcome.states = ZYLHost::CapturedStates();
-    return outcome;
-}
-
 ZYLHost::BatchSetup JobSetup(const std::vector<std::string>& inputs, bool overwrite,
                              const std::string& outputDirectory,
                              const std::string& outputFileName) {
@@ -57,23 +48,6 @@ std::string LogBeforeTheRun(const std::string& input, const std::string& outputD
 std::string CommandLines(const std::string& generator, const std::string& outputPath,
                          const std::string& input) {
     return "\nCommand to execute :\n" + generator + " \"" + outputPath + "\" " + input + "\n";
-}
-
-TestEnvironment::TestEnvironment() {
-    for (const char* name :
-         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
-          "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL",
-          "ZYL_GENERATOR_FAIL_AFTER_BYTES", "ZYL_GENERATOR_THREADS"}) {
-        Set(name, std::nullopt);
-    }
-}
-
-TestEnvironment::~TestEnvironment() {
-    while (!m_scopes.empty()) m_scopes.pop_back();
-}
-
-void TestEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
-    m_scopes.push_back(std::make_unique<ZYLTest::ScopedEnv>(name, value));
 }
 
 RealGeneratorJob::RealGeneratorJob()

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ZYLTestEnvironment.h"
+#include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
 #include "batch/ZYLBatchHostModel.h"
 
@@ -19,15 +21,9 @@ namespace ZYLReliability {
 
 namespace fs = std::filesystem;
 
-// What one batchmain call did.
-struct JobOutcome {
-    int answer = 0;
-    std::string log;
-    std::vector<int> states;
-};
-
-// Runs batchmain once as the current batch of setup.
-JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup);
+// What one batchmain call did, and running it once as the current batch.
+using ZYLTest::JobOutcome;
+using ZYLTest::RunBatchMain;
 
 // The input and output parameters of a job with these directories, overwrite "1" or "0", and the
 // output file name idx unless told otherwise.
@@ -52,20 +48,8 @@ std::string CommandLines(const std::string& generator, const std::string& output
 
 extern const char kCommandFailed[];
 
-// Environment variables for one test: every variable the job, the environment table, the recording
-// generator and the real generator read starts out unset; all are restored afterwards.
-class TestEnvironment {
-  public:
-    TestEnvironment();
-    ~TestEnvironment();
-    TestEnvironment(const TestEnvironment&) = delete;
-    TestEnvironment& operator=(const TestEnvironment&) = delete;
-
-    void Set(const std::string& name, const std::optional<std::string>& value);
-
-  private:
-    std::vector<std::unique_ptr<ZYLTest::ScopedEnv>> m_scopes;
-};
+// Environment variables for one test, every variable the job and the generators read unset first.
+using ZYLTest::TestEnvironment;
 
 // An install root holding the real generator, a small tree and an output directory; ZYLInstallPath
 // names the root and every input directory a test uses, so that the environment is coherent with

@@ -1,5 +1,7 @@
 #include "ZYLTestSupport.h"
 
+#include "ZYLChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -124,25 +126,11 @@ ScopedEnv::~ScopedEnv() {
     SetEnv(m_name, m_previous);
 }
 
-// CMake knows the programs by their build-tree paths; under Wine the Unix root is drive Z:.
-static fs::path RunnablePath(const std::string& buildPath) {
-#if defined(_WIN32)
-    if (!buildPath.empty() && buildPath[0] == '/') {
-        std::string windows = "Z:" + buildPath;
-        for (char& c : windows) {
-            if (c == '/') c = '\\';
-        }
-        return FromUtf8(windows);
-    }
-#endif
-    return FromUtf8(buildPath);
-}
-
 fs::path RecordingGenerator() {
-    return RunnablePath(ZYL_RECORDING_GENERATOR);
+    return RunnableBuildPath(ZYL_RECORDING_GENERATOR);
 }
 fs::path RealGenerator() {
-    return RunnablePath(ZYL_REAL_GENERATOR);
+    return RunnableBuildPath(ZYL_REAL_GENERATOR);
 }
 
 fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator) {

@@ -4,31 +4,6 @@
 
 namespace ZYLEntryTest {
 
-TestEnvironment::TestEnvironment() {
-    for (const char* name :
-         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
-          "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL"}) {
-        Set(name, std::nullopt);
-    }
-}
-
-TestEnvironment::~TestEnvironment() {
-    while (!m_scopes.empty()) m_scopes.pop_back();
-}
-
-void TestEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
-    m_scopes.push_back(std::make_unique<ZYLTest::ScopedEnv>(name, value));
-}
-
-JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
-    ZYLHost::ScopedJob job(setup);
-    JobOutcome outcome;
-    outcome.answer = batchmain();
-    outcome.log = ZYLHost::CapturedLog();
-    outcome.states = ZYLHost::CapturedStates();
-    return outcome;
-}
-
 std::string InputSection(const std::string& countText,
                          const std::vector<std::string>& directories) {
     std::string text = "Number of paths to scan :\n" + countText + "\n\nInput directories :\n";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ZYLTestEnvironment.h"
+#include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
 #include "batch/ZYLBatchHostModel.h"
 
@@ -16,29 +18,12 @@ namespace ZYLEntryTest {
 
 namespace fs = std::filesystem;
 
-// Environment variables for one test. Every variable that the job, the environment table or the
-// recording generator reads starts out unset; all are restored afterwards, latest first.
-class TestEnvironment {
-  public:
-    TestEnvironment();
-    ~TestEnvironment();
-    TestEnvironment(const TestEnvironment&) = delete;
-    TestEnvironment& operator=(const TestEnvironment&) = delete;
+// Environment variables for one test, every variable the job and the generators read unset first.
+using ZYLTest::TestEnvironment;
 
-    void Set(const std::string& name, const std::optional<std::string>& value);
-
-  private:
-    std::vector<std::unique_ptr<ZYLTest::ScopedEnv>> m_scopes;
-};
-
-// What one batchmain call did.
-struct JobOutcome {
-    int answer = 0;
-    std::string log;
-    std::vector<int> states;
-};
-
-JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup);
+// What one batchmain call did, and running it once as the current batch.
+using ZYLTest::JobOutcome;
+using ZYLTest::RunBatchMain;
 
 // The log's pieces as the job and the generation run write them.
 std::string InputSection(const std::string& countText, const std::vector<std::string>& directories);

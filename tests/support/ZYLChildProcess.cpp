@@ -1,0 +1,242 @@
+#include "ZYLChildProcess.h"
+
+#include <stdexcept>
+
+#include "ZYLTestSupport.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+#endif
+
+namespace ZYLTest {
+
+fs::path RunnableBuildPath(const std::string& buildPath) {
+#if defined(_WIN32)
+    if (!buildPath.empty() && buildPath[0] == '/') {
+        std::string windows = "Z:" + buildPath;
+        for (char& c : windows) {
+            if (c == '/') c = '\\';
+        }
+        return FromUtf8(windows);
+    }
+#endif
+    return FromUtf8(buildPath);
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+// One argument of a command line, quoted so that the C runtime splits it back unchanged.
+std::wstring Quote(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') backslashes = backslashes * 2 + 1;
+        out.append(backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    out += L'"';
+    return out;
+}
+
+HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                       creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts program with these standard handles, which it inherits.
+bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
+            HANDLE output, HANDLE error, PROCESS_INFORMATION& process) {
+    std::wstring commandLine = Quote(program.wstring());
+    for (const std::string& argument : arguments) {
+        commandLine += L" " + Quote(FromUtf8(argument).wstring());
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    process = PROCESS_INFORMATION{};
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, &process) != FALSE;
+}
+
+// Waits for the process and answers its exit code.
+int WaitAndClose(PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+
+int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
+               const fs::path& outFile, const fs::path& errFile) {
+    HANDLE input = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE output = Inheritable(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE error = Inheritable(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const bool started = Launch(program, arguments, input, output, error, process);
+    CloseHandle(input);
+    CloseHandle(output);
+    CloseHandle(error);
+    if (!started) return -1;
+    return WaitAndClose(process);
+}
+
+}  // namespace
+
+ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
+                                       const std::vector<std::string>& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe");
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION process{};
+    const bool started = Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
+                                GetStdHandle(STD_OUTPUT_HANDLE), writeEnd, process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        throw std::runtime_error("CreateProcessW");
+    }
+    ErrorOutputRun run;
+    char buffer[4096];
+    DWORD count = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+        run.errorOutput.append(buffer, count);
+    }
+    CloseHandle(readEnd);
+    run.status = WaitAndClose(process);
+    return run;
+}
+
+#else
+
+namespace {
+
+// Starts program with the arguments after its name and these file actions; answers the process
+// id, or -1.
+pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
+            const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    return failed == 0 ? pid : -1;
+}
+
+// Waits for the child, again when a signal interrupts the wait; false when the wait failed.
+bool Wait(pid_t pid, int& status) {
+    pid_t waited = 0;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    return waited == pid;
+}
+
+int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
+               const fs::path& outFile, const fs::path& errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const pid_t child = Spawn(program, arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (child < 0) return -1;
+    return WaitForProgram(child);
+}
+
+}  // namespace
+
+pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const pid_t pid = Spawn(program, arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitForProgram(pid_t pid) {
+    int status = 0;
+    if (!Wait(pid, status) || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
+                                       const std::vector<std::string>& arguments) {
+    int channel[2];
+    if (pipe(channel) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 2);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    posix_spawn_file_actions_addclose(&actions, channel[1]);
+    const pid_t child = Spawn(program, arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        throw std::runtime_error("posix_spawn");
+    }
+    ErrorOutputRun run;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(channel[0], buffer, sizeof buffer)) > 0) {
+        run.errorOutput.append(buffer, static_cast<size_t>(count));
+    }
+    close(channel[0]);
+    int status = 0;
+    Wait(child, status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return run;
+}
+
+#endif
+
+ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments) {
+    TempDir capture;
+    const fs::path outFile = capture.Path() / "stdout";
+    const fs::path errFile = capture.Path() / "stderr";
+    ProgramRun run;
+    run.exitStatus = RunToFiles(program, arguments, outFile, errFile);
+    run.out = ReadFile(outFile);
+    run.err = ReadFile(errFile);
+    return run;
+}
+
+}  // namespace ZYLTest

@@ -1,0 +1,50 @@
+// Running a program of the build as a child process, without any shell, and capturing what it
+// writes. The child inherits this process's environment.
+#pragma once
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ZYLTest {
+
+// A program path as CMake knows it, made runnable here (under Wine the Unix root is drive Z:).
+std::filesystem::path RunnableBuildPath(const std::string& buildPath);
+
+struct ProgramRun {
+    int exitStatus = -1;  // -1 when the program could not be started or did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs program with the arguments after its name, standard input empty and standard output and
+// standard error captured, and waits for it.
+ProgramRun RunProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments);
+
+struct ErrorOutputRun {
+    int status = -1;          // the exit status; on POSIX -N when signal N ended it
+    std::string errorOutput;  // everything it wrote to stderr
+};
+
+// Runs program with standard input and output inherited and standard error read through a pipe
+// (not a file, so that a file size limit of the child does not reach it), and waits for it.
+// Throws std::runtime_error when the program cannot be started.
+ErrorOutputRun RunCapturingErrorOutput(const std::filesystem::path& program,
+                                       const std::vector<std::string>& arguments);
+
+#if !defined(_WIN32)
+// Starts program with the arguments after its name; its standard input is empty and its standard
+// output and error go to outputFile (created or truncated). Answers the process id, or -1.
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& outputFile);
+
+// Waits for the child and answers its exit status, or -1 when it did not exit by itself.
+int WaitForProgram(pid_t pid);
+#endif
+
+}  // namespace ZYLTest

@@ -1,0 +1,22 @@
+#include "ZYLTestEnvironment.h"
+
+namespace ZYLTest {
+
+TestEnvironment::TestEnvironment() {
+    for (const char* name :
+         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
+          "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL",
+          "ZYL_GENERATOR_FAIL_AFTER_BYTES", "ZYL_GENERATOR_THREADS"}) {
+        Set(name, std::nullopt);
+    }
+}
+
+TestEnvironment::~TestEnvironment() {
+    while (!m_scopes.empty()) m_scopes.pop_back();
+}
+
+void TestEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
+    m_scopes.push_back(std::make_unique<ScopedEnv>(name, value));
+}
+
+}  // namespace ZYLTest
