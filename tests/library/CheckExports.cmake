@@ -2,14 +2,8 @@
 # Fails unless the dynamic symbol table of LIBRARY defines exactly the functions that EXPORTS_MAP
 # lists as global: the sixteen exported functions, and nothing of the C++ runtime or of our own
 # internals.
-file(READ "${EXPORTS_MAP}" map)
-string(REGEX MATCH "global:([^}]*)local:" global "${map}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
-list(SORT expected)
-list(LENGTH expected expectedCount)
-if(NOT expectedCount EQUAL 16)
-    message(FATAL_ERROR "${EXPORTS_MAP} lists ${expectedCount} names, not sixteen")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ExportNames.cmake)
+zyl_expected_exports("${EXPORTS_MAP}" expected)
 
 execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
                 OUTPUT_VARIABLE text RESULT_VARIABLE status)
@@ -23,10 +17,4 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
     list(APPEND actual "${name}")
 endforeach()
-list(SORT actual)
-if(NOT actual STREQUAL expected)
-    string(REPLACE ";" "\n  " actualText "${actual}")
-    string(REPLACE ";" "\n  " expectedText "${expected}")
-    message(FATAL_ERROR "${LIBRARY} defines\n  ${actualText}\ninstead of\n  ${expectedText}")
-endif()
-message(STATUS "${LIBRARY}: the sixteen exports, nothing else")
+zyl_require_exports("${LIBRARY}" "${actual}" "${expected}")

@@ -2,15 +2,8 @@
 # Fails unless LIBRARY exports exactly the functions that EXPORTS_MAP lists as global, and no
 # file of BINARIES imports a MinGW runtime DLL (they are linked in statically).
 
-# The names the library must export: the global part of the Linux version script.
-file(READ "${EXPORTS_MAP}" map)
-string(REGEX MATCH "global:([^}]*)local:" global "${map}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
-list(SORT expected)
-list(LENGTH expected expectedCount)
-if(expectedCount EQUAL 0)
-    message(FATAL_ERROR "no exported names found in ${EXPORTS_MAP}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ExportNames.cmake)
+zyl_expected_exports("${EXPORTS_MAP}" expected)
 
 function(dump file out)
     execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
@@ -35,13 +28,7 @@ foreach(row IN LISTS rows)
     string(STRIP "${name}" name)
     list(APPEND actual "${name}")
 endforeach()
-list(SORT actual)
-if(NOT actual STREQUAL expected)
-    string(REPLACE ";" "\n  " actualText "${actual}")
-    string(REPLACE ";" "\n  " expectedText "${expected}")
-    message(FATAL_ERROR "${LIBRARY} exports\n  ${actualText}\ninstead of\n  ${expectedText}")
-endif()
-message(STATUS "${LIBRARY}: the ${expectedCount} exports, nothing else")
+zyl_require_exports("${LIBRARY}" "${actual}" "${expected}")
 
 foreach(binary IN LISTS BINARIES)
     dump("${binary}" text)
