@@ -38,13 +38,14 @@ namespace {
 
 bool ParseCount(const std::string& text, long& count) {
     if (text.empty() || text.size() > 10) return false;
-    long value = 0;
+    // Ten digits overflow a 32-bit long (Windows): the sum is kept in 64 bits.
+    long long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > 1000000000L) return false;
-    count = value;
+    if (value < 1 || value > 1000000000LL) return false;
+    count = static_cast<long>(value);
     return true;
 }
 

@@ -70,7 +70,7 @@ TEST(HostCommandLine, HiddenRepeatCount) {
     const auto result = ParseHostCommandLine({"run", "job", "--repeat", "10000"});
     ASSERT_TRUE(result.command) << result.error;
     EXPECT_EQ(result.command->repeat, 10000);
-    for (const char* bad : {"0", "-1", "x", "1e3", "", "99999999999"}) {
+    for (const char* bad : {"0", "-1", "x", "1e3", "", "99999999999", "1000000001", "4294967297"}) {
         EXPECT_FALSE(ParseHostCommandLine({"run", "job", "--repeat", bad}).command) << bad;
     }
 }
