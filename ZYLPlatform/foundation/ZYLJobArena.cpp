@@ -41,8 +41,11 @@ namespace ZYLBstr {
 
 BSTR AllocateForJob(std::string_view utf8) {
     if (!g_bstrs) g_bstrs = new std::vector<BSTR>();
-    // Room first, so that registering cannot fail once the BSTR exists.
-    g_bstrs->reserve(g_bstrs->size() + 1);
+    // Room first, so that registering cannot fail once the BSTR exists; doubling keeps a job that
+    // hands out many texts linear.
+    if (g_bstrs->size() == g_bstrs->capacity()) {
+        g_bstrs->reserve(g_bstrs->capacity() < 16 ? 16 : 2 * g_bstrs->capacity());
+    }
     BSTR text = Allocate(Utf8ToUtf16(utf8));
     if (!text) throw std::bad_alloc();
     g_bstrs->push_back(text);
