@@ -102,7 +102,11 @@ class Parser {
     }
 
     std::string OpenSection(std::string_view header) {
-        if (header.back() != ']') return "a section header without its closing \"]\"";
+        if (header.back() != ']') {
+            return header.find(']') == std::string_view::npos
+                       ? "a section header without its closing \"]\""
+                       : "text after the closing \"]\" of a section header";
+        }
         const std::string name(TrimBlanks(header.substr(1, header.size() - 2)));
         Section section = Section::None;
         if (name == "input") {

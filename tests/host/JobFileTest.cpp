@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "section [input] given twice"},
         ErrorCase{"HeaderNotClosed", "[input\n", 1, "a section header without its closing \"]\""},
         ErrorCase{"TextAfterHeader", "[input] # x\n", 1,
-                  "a section header without its closing \"]\""},
+                  "text after the closing \"]\" of a section header"},
         ErrorCase{"LineWithoutEquals", "[input]\nA = 1\nPathsNumber 2\n", 3,
                   "a line without \"=\""},
         ErrorCase{"EmptyName", "[output]\n = x\n", 2, "a line without a name before \"=\""},
