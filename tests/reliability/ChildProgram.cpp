@@ -3,7 +3,7 @@
 namespace ZYLReliability {
 
 std::filesystem::path BatchHostProgram() {
-    return ZYL_BATCH_PROGRAM;
+    return ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM);
 }
 
 }  // namespace ZYLReliability

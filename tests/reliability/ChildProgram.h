@@ -1,5 +1,5 @@
 // The batch host program of the build, started as a child process without any shell (see
-// ZYLChildProcess.h), with its standard output and standard error going to one file.
+// ZYLChildProcess.h).
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,10 @@ namespace ZYLReliability {
 // The programs of the build, as CMake knows them.
 std::filesystem::path BatchHostProgram();
 
+using ZYLTest::RunProgram;
+#if !defined(_WIN32)
 using ZYLTest::StartProgram;
 using ZYLTest::WaitForProgram;
+#endif
 
 }  // namespace ZYLReliability

@@ -3,6 +3,10 @@
 // what it was, with nothing left beside it. Cases that the generation run's and the job's own tests
 // already prove exactly are not repeated here (docs/RELIABILITY.md lists them).
 #include <gtest/gtest.h>
+
+#include "ReliabilityJob.h"
+
+#if !defined(_WIN32)
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -12,22 +16,12 @@
 #include <csignal>
 
 #include "GeneratorKiller.h"
-#include "ReliabilityJob.h"
+#endif
 
 namespace ZYLReliability {
 namespace {
 
 const std::vector<int> kReachedTheRun = {1, 100};
-
-// A tree whose index is large: files with long names deep below the root, so that writing the
-// index takes many large writes.
-std::string MakeLargeTree(const fs::path& root, int files) {
-    fs::path deep = root;
-    for (int level = 0; level < 8; ++level)
-        deep /= std::string(200, static_cast<char>('a' + level));
-    for (int i = 0; i < files; ++i) Touch(deep / (std::to_string(i) + std::string(190, 'f')));
-    return ZYLTest::Utf8(root);
-}
 
 class GeneratorFaults : public RealGeneratorJob {
   protected:
@@ -51,8 +45,13 @@ TEST_F(GeneratorFaults, GeneratorThatDoesNotRunOrFailsKeepsTheEarlierIndex) {
     const fs::path plainRoot =
         ZYLTest::MakeInstallRoot(m_temp.Path() / "plain", ZYLTest::RealGenerator());
     const fs::path plainGenerator = plainRoot / "code" / "bin" / "ZYLVmoGenerateIdx.exe";
+#if defined(_WIN32)
+    // Windows runs any file whose content is a program: this one's is not.
+    ZYLTest::WriteFile(plainGenerator, "not a program\n");
+#else
     fs::permissions(plainGenerator, fs::perms::owner_read | fs::perms::owner_write |
                                         fs::perms::group_read | fs::perms::others_read);
+#endif
     const std::string missing = ZYLTest::Utf8(m_temp.Path() / "missing");
     const std::string file = ZYLTest::Utf8(m_temp.Path() / "file");
     Touch(ZYLTest::FromUtf8(file));
@@ -91,11 +90,21 @@ TEST_F(GeneratorFaults, WriteProtectedTargetsKeepTheEarlierIndex) {
     fs::permissions(open, fs::perms::all);
     fs::copy_file(IndexFile(), open / "idx.ZYLNxoIdx");
     ZYLTest::MakeReadOnly(open / "idx.ZYLNxoIdx");
+#if defined(_WIN32)
+    // A directory's read-only attribute does not keep files out of it on Windows.
+    const std::vector<fs::path> directories = {open};
+    const std::string expected = "-1|ERROR : The output file is write protected\n|1|1\n";
+#else
     ZYLTest::MakeReadOnly(m_output);
+    const std::vector<fs::path> directories = {m_output, open};
+    const std::string expected =
+        "-1|ERROR : The output directory is write protected\n|1|1\n"
+        "-1|ERROR : The output file is write protected\n|1|1\n";
+#endif
 
     const std::string answer = ZYLTest::RunUnprivileged([&] {
         std::string result;
-        for (const fs::path& directory : {m_output, open}) {
+        for (const fs::path& directory : directories) {
             const JobOutcome outcome =
                 RunBatchMain(JobSetup({m_small}, true, ZYLTest::Utf8(directory)));
             result +=
@@ -106,9 +115,19 @@ TEST_F(GeneratorFaults, WriteProtectedTargetsKeepTheEarlierIndex) {
         }
         return result;
     });
-    EXPECT_EQ(answer,
-              "-1|ERROR : The output directory is write protected\n|1|1\n"
-              "-1|ERROR : The output file is write protected\n|1|1\n");
+    EXPECT_EQ(answer, expected);
+}
+
+#if !defined(_WIN32)
+
+// A tree whose index is large: files with long names deep below the root, so that writing the
+// index takes many large writes.
+std::string MakeLargeTree(const fs::path& root, int files) {
+    fs::path deep = root;
+    for (int level = 0; level < 8; ++level)
+        deep /= std::string(200, static_cast<char>('a' + level));
+    for (int i = 0; i < files; ++i) Touch(deep / (std::to_string(i) + std::string(190, 'f')));
+    return ZYLTest::Utf8(root);
 }
 
 // The file size limit ends the generator by SIGXFSZ in the middle of its writes, always at the
@@ -246,6 +265,7 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
 }
+#endif
 
 // Where no file system can be mounted: the generator's own switch fails its writes as a full disk.
 TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesByInjectedFailure) {

@@ -1,9 +1,10 @@
 // Directories and file names that a shell would take apart or run: nothing is interpreted (a
 // "$(touch X)" name creates no X), the generator receives every directory whole, the index lists
 // every file, and the log shows the directories as they were asked for. Through batchmain and
-// through the ZYLBatch program with a job file, with the real generator.
+// through the ZYLBatch program with a job file, with the real generator. On Windows only the names
+// that a Windows file name can hold: no double quote, control character, trailing blank or any of
+// < > | * ?.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -17,10 +18,25 @@ namespace {
 
 // The names a shell must never see: what it would create is named PWNED-<n>.
 const std::vector<std::string> kFileNames = {
-    "plain",           "with blank",         "q\"uote",           "semi;colon", "$(touch PWNED-3)",
-    "`touch PWNED-4`", "x; touch PWNED-5 #", "new\nline",         "-rf",        "Ünïcödé 名前",
-    "tab\there",       "trailing ",          "&& touch PWNED-6 |"};
+    "plain",
+    "with blank",
+    "semi;colon",
+    "$(touch PWNED-3)",
+    "`touch PWNED-4`",
+    "-rf",
+    "Ünïcödé 名前",
+    "x; touch PWNED-5 #",
+#if defined(_WIN32)
+    "&& touch PWNED-6 & %PATH%",
+#else
+    "q\"uote", "new\nline",    "tab\there",          "trailing ",        "&& touch PWNED-6 |",
+#endif
+};
+#if defined(_WIN32)
+const char kOutputFileName[] = "idx $(touch PWNED-7) `touch PWNED-8` %PATH% ;&";
+#else
 const char kOutputFileName[] = "idx $(touch PWNED-7) `touch PWNED-8` \"q\" ;&|";
+#endif
 
 // A value as the index writes it: a backslash doubled, control characters as \xHH.
 std::string Escaped(const std::string& text) {
@@ -56,6 +72,17 @@ class HostileNames : public RealGeneratorJob {
   protected:
     HostileNames() : m_cwd(m_temp.Path()) {
         const std::string base = ZYLTest::Utf8(m_temp.Path());
+#if defined(_WIN32)
+        // A Windows name cannot hold the drive's colon: what a shell would make lands in the
+        // working directory, which is the tree.
+        m_inputs = {
+            base + "/with blank",      base + "\\two  blanks, and ! %PATH% %%x ^& ${HOME} $x",
+            base + "/semi;colon",      base + "/$(touch PWNED-1)",
+            base + "/`touch PWNED-2`",
+            "-leading dash",  // relative to the working directory
+            base + "/Größe 日本 ñ",    base + "/'single' & (paren) [bracket] {brace} =+,@#~",
+        };
+#else
         m_inputs = {
             base + "/with blank",
             base + "/two  blanks\tand a tab, and a blank at the end ",
@@ -68,8 +95,10 @@ class HostileNames : public RealGeneratorJob {
             base + "/Größe 日本 ñ",
             base + "/'single' & | < > * ? ! %PATH% ${HOME} $x",
         };
+#endif
         for (const std::string& input : m_inputs) {
-            for (const std::string& name : kFileNames) Touch(fs::path(input) / name);
+            for (const std::string& name : kFileNames)
+                Touch(ZYLTest::FromUtf8(input) / ZYLTest::FromUtf8(name));
         }
     }
 
@@ -106,7 +135,9 @@ class HostileNames : public RealGeneratorJob {
         return section;
     }
 
-    fs::path IndexOf(const std::string& name) const { return m_output / (name + ".ZYLNxoIdx"); }
+    fs::path IndexOf(const std::string& name) const {
+        return m_output / ZYLTest::FromUtf8(name + ".ZYLNxoIdx");
+    }
 
     ScopedWorkingDirectory m_cwd;
     std::vector<std::string> m_inputs;
@@ -151,11 +182,9 @@ TEST_F(HostileNames, ThroughTheHostProgramAndAJobFile) {
     const fs::path log = m_temp.Path() / "hostile.log";
     ZYLTest::WriteFile(jobFile, job);
 
-    const fs::path output = m_temp.Path() / "host.out";
-    const pid_t host =
-        StartProgram(BatchHostProgram(), {"run", jobFile.string(), "--log", log.string()}, output);
-    ASSERT_GT(host, 0);
-    EXPECT_EQ(WaitForProgram(host), 0) << ZYLTest::ReadFile(output) << ZYLTest::ReadFile(log);
+    const ZYLTest::ProgramRun host = RunProgram(
+        BatchHostProgram(), {"run", ZYLTest::Utf8(jobFile), "--log", ZYLTest::Utf8(log)});
+    EXPECT_EQ(host.exitStatus, 0) << host.out << host.err << ZYLTest::ReadFile(log);
 
     ExpectNoShellRan();
     EXPECT_EQ(ZYLTest::ReadFile(IndexOf(kOutputFileName)), ExpectedIndex(inputs));

@@ -3,10 +3,19 @@
 // no child is ever left behind. The recording generator of every job waits for this test (its
 // handshake), so that each measurement is taken at the same point of a job: the job's generator
 // running, the host waiting for it. ZYL_LOAD_JOBS sets the number of jobs (2,000 unless told;
-// 400 in a sanitized build).
+// 400 in a sanitized build). On Windows, where neither /proc nor the handshake exists, a bounded
+// number of jobs (200 unless told) must all succeed and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ChildProgram.h"
+#include "ReliabilityJob.h"
+
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -15,16 +24,78 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include "ChildProgram.h"
-#include "ReliabilityJob.h"
+#endif
 
 namespace ZYLReliability {
 namespace {
+
+// How many times a run line holds the success line.
+std::size_t Successes(const std::string& logText) {
+    const std::string success = ".ZYLNxoIdx has been successfully created\n";
+    std::size_t successes = 0;
+    for (std::size_t at = logText.find(success); at != std::string::npos;
+         at = logText.find(success, at + 1)) {
+        ++successes;
+    }
+    return successes;
+}
+
+// ZYL_LOAD_JOBS, or fallback when it is not a count of two or more.
+long JobCount(long fallback) {
+    const char* text = std::getenv("ZYL_LOAD_JOBS");
+    const long count = text ? std::atol(text) : 0;
+    return count >= 2 ? count : fallback;
+}
+
+std::string ExpectedStates(long jobs) {
+    std::string states;
+    for (long i = 0; i < jobs; ++i) states += "1\n100\n";
+    return states;
+}
+
+#if defined(_WIN32)
+
+TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
+    const long jobs = JobCount(200);
+    ZYLTest::TempDir temp;
+    TestEnvironment env;
+    const fs::path root =
+        ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
+    const fs::path input = temp.Path() / "input";
+    const fs::path output = temp.Path() / "out";
+    fs::create_directories(input);
+    fs::create_directories(output);
+    env.Set("ZYLInstallPath", ZYLTest::Utf8(root) + ";" + ZYLTest::Utf8(input));
+    const fs::path jobFile = temp.Path() / "load.job";
+    ZYLTest::WriteFile(
+        jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + ZYLTest::Utf8(input) +
+                     "\nInputOverwrite = 1\n[output]\nOutputDirectory = " + ZYLTest::Utf8(output) +
+                     "\nOutputFilename = idx\n");
+    const fs::path log = temp.Path() / "load.log";
+    const fs::path states = temp.Path() / "load.states";
+    const std::vector<std::string> before = Names(temp.Path());
+
+    const ZYLTest::ProgramRun host = RunProgram(
+        BatchHostProgram(), {"run", ZYLTest::Utf8(jobFile), "--repeat", std::to_string(jobs),
+                             "--log", ZYLTest::Utf8(log), "--state", ZYLTest::Utf8(states)});
+
+    EXPECT_EQ(host.exitStatus, 0) << host.out << host.err;
+    EXPECT_EQ(ZYLTest::ReadFile(states), ExpectedStates(jobs));
+    EXPECT_EQ(Successes(ZYLTest::ReadFile(log)), static_cast<std::size_t>(jobs));
+    // The index, and nothing beside it or anywhere else in the tree but the log and the states.
+    EXPECT_EQ(Names(output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+    std::vector<std::string> after = before;
+    after.insert(after.end(), {"load.log", "load.states"});
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(Names(temp.Path()), after);
+    EXPECT_EQ(Names(input), std::vector<std::string>{});
+    RecordProperty("jobs", static_cast<int>(jobs));
+}
+
+#else
 
 // What the host holds at one moment.
 struct HostSample {
@@ -80,15 +151,12 @@ HostSample Sample(pid_t host) {
 }
 
 long JobCount() {
-    const char* text = std::getenv("ZYL_LOAD_JOBS");
-    const long count = text ? std::atol(text) : 0;
 #if defined(ZYL_SANITIZED)
     // Every sanitized generator takes long to start; the memory is not compared there anyway.
-    const long kDefault = 400;
+    return JobCount(400);
 #else
-    const long kDefault = 2000;
+    return JobCount(2000);
 #endif
-    return count >= 2 ? count : kDefault;
 }
 
 // Waits until the generator of the next job says it runs; false when the host ended instead.
@@ -162,17 +230,8 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
     EXPECT_TRUE(leftover == -1 && leftoverError == ECHILD) << "a process outlived the host";
 
     // Each job published 1 and 100, and its log ends with the success line.
-    std::string expectedStates;
-    for (long i = 0; i < jobs; ++i) expectedStates += "1\n100\n";
-    EXPECT_EQ(ZYLTest::ReadFile(states), expectedStates);
-    const std::string logText = ZYLTest::ReadFile(log);
-    const std::string success = ".ZYLNxoIdx has been successfully created\n";
-    std::size_t successes = 0;
-    for (std::size_t at = logText.find(success); at != std::string::npos;
-         at = logText.find(success, at + 1)) {
-        ++successes;
-    }
-    EXPECT_EQ(successes, static_cast<std::size_t>(jobs));
+    EXPECT_EQ(ZYLTest::ReadFile(states), ExpectedStates(jobs));
+    EXPECT_EQ(Successes(ZYLTest::ReadFile(log)), static_cast<std::size_t>(jobs));
 
     for (const auto& [count, sample] : samples) {
         SCOPED_TRACE("after " + std::to_string(count) + " jobs");
@@ -196,6 +255,8 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
     RecordProperty("fds_first", early.descriptors);
     RecordProperty("fds_last", late.descriptors);
 }
+
+#endif
 
 }  // namespace
 }  // namespace ZYLReliability
