@@ -56,27 +56,38 @@ std::string ExpectedStates(long jobs) {
     return states;
 }
 
-#if defined(_WIN32)
-
-TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
-    const long jobs = JobCount(200);
+// An install root with the recording generator, one input directory, an output directory, and a
+// job file that indexes the input into the output, overwriting; ZYLInstallPath names the root.
+struct LoadTree {
     ZYLTest::TempDir temp;
     TestEnvironment env;
     const fs::path root =
         ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
     const fs::path input = temp.Path() / "input";
     const fs::path output = temp.Path() / "out";
-    fs::create_directories(input);
-    fs::create_directories(output);
-    env.Set("ZYLInstallPath", ZYLTest::Utf8(root) + ";" + ZYLTest::Utf8(input));
     const fs::path jobFile = temp.Path() / "load.job";
-    ZYLTest::WriteFile(
-        jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + ZYLTest::Utf8(input) +
-                     "\nInputOverwrite = 1\n[output]\nOutputDirectory = " + ZYLTest::Utf8(output) +
-                     "\nOutputFilename = idx\n");
     const fs::path log = temp.Path() / "load.log";
     const fs::path states = temp.Path() / "load.states";
-    const std::vector<std::string> before = Names(temp.Path());
+
+    LoadTree() {
+        fs::create_directories(input);
+        fs::create_directories(output);
+        env.Set("ZYLInstallPath", ZYLTest::Utf8(root) + ";" + ZYLTest::Utf8(input));
+        ZYLTest::WriteFile(jobFile,
+                           "[input]\nPathsNumber = 1\nInputDirectories1 = " + ZYLTest::Utf8(input) +
+                               "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                               ZYLTest::Utf8(output) + "\nOutputFilename = idx\n");
+    }
+};
+
+#if defined(_WIN32)
+
+TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
+    const long jobs = JobCount(200);
+    LoadTree tree;
+    const fs::path &temp = tree.temp.Path(), &input = tree.input, &output = tree.output;
+    const fs::path &jobFile = tree.jobFile, &log = tree.log, &states = tree.states;
+    const std::vector<std::string> before = Names(temp);
 
     const ZYLTest::ProgramRun host = RunProgram(
         BatchHostProgram(), {"run", ZYLTest::Utf8(jobFile), "--repeat", std::to_string(jobs),
@@ -90,7 +101,7 @@ TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
     std::vector<std::string> after = before;
     after.insert(after.end(), {"load.log", "load.states"});
     std::sort(after.begin(), after.end());
-    EXPECT_EQ(Names(temp.Path()), after);
+    EXPECT_EQ(Names(temp), after);
     EXPECT_EQ(Names(input), std::vector<std::string>{});
     RecordProperty("jobs", static_cast<int>(jobs));
 }
@@ -176,38 +187,26 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
     const long jobs = JobCount();
     const long first = std::min(1000L, jobs / 2);
 
-    ZYLTest::TempDir temp;
-    TestEnvironment env;
-    const fs::path root =
-        ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
-    const fs::path input = temp.Path() / "input";
-    const fs::path output = temp.Path() / "out";
-    fs::create_directories(input);
-    fs::create_directories(output);
-    env.Set("ZYLInstallPath", root.string() + ";" + input.string());
-    const std::string handshake = (temp.Path() / "handshake").string();
+    LoadTree tree;
+    const fs::path& temp = tree.temp.Path();
+    const std::string handshake = (temp / "handshake").string();
     ASSERT_EQ(mkfifo((handshake + ".ready").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((handshake + ".go").c_str(), 0600), 0);
-    env.Set("ZYL_RECORD_HANDSHAKE", handshake);
+    tree.env.Set("ZYL_RECORD_HANDSHAKE", handshake);
     // Open for reading and writing: neither side ever waits for the other to open.
     const int ready = open((handshake + ".ready").c_str(), O_RDWR | O_CLOEXEC);
     const int go = open((handshake + ".go").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(ready, 0);
     ASSERT_GE(go, 0);
 
-    const fs::path jobFile = temp.Path() / "load.job";
-    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + input.string() +
-                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                                    output.string() + "\nOutputFilename = idx\n");
-    const fs::path log = temp.Path() / "load.log";
-    const fs::path states = temp.Path() / "load.states";
+    const fs::path &jobFile = tree.jobFile, &log = tree.log, &states = tree.states;
 
     // Whatever the host leaves behind when it ends becomes this process's child.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const pid_t host = StartProgram(BatchHostProgram(),
                                     {"run", jobFile.string(), "--repeat", std::to_string(jobs),
                                      "--log", log.string(), "--state", states.string()},
-                                    temp.Path() / "host.out");
+                                    temp / "host.out");
     ASSERT_GT(host, 0);
 
     std::map<long, HostSample> samples;
@@ -225,8 +224,8 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
     close(ready);
     close(go);
 
-    ASSERT_EQ(job, jobs) << ZYLTest::ReadFile(temp.Path() / "host.out");
-    EXPECT_EQ(status, 0) << ZYLTest::ReadFile(temp.Path() / "host.out");
+    ASSERT_EQ(job, jobs) << ZYLTest::ReadFile(temp / "host.out");
+    EXPECT_EQ(status, 0) << ZYLTest::ReadFile(temp / "host.out");
     EXPECT_TRUE(leftover == -1 && leftoverError == ECHILD) << "a process outlived the host";
 
     // Each job published 1 and 100, and its log ends with the success line.
