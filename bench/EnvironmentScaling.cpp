@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLBenchFlags.h"
 #include "ZYLBenchProcess.h"
 #include "ZYLBenchSummary.h"
 #include "ZYLVmoGenerateIdxBatch.h"
@@ -123,24 +124,10 @@ void BM_ArePathsCoherent_Sorted(benchmark::State& state) {
     CoherenceCase(state, true);
 }
 
-long TakeMaxN(int& argc, char** argv) {
-    long value = 10000;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--max-n=", 8) == 0) {
-            value = std::atol(argv[i] + 8);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long maxN = TakeMaxN(argc, argv);
+    const long maxN = ZYLBench::TakeLongFlag(argc, argv, "--max-n", 10000);
     std::vector<long> sizes;
     for (long n = 10; n <= maxN; n *= 10) sizes.push_back(n);
     struct Family {

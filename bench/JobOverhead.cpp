@@ -97,17 +97,27 @@ JobFixture& Fixture() {
     return fixture;
 }
 
+// Starts argv once per iteration and waits for it. The first run that does not end with expected
+// stops the benchmark, with what went wrong and the contents of the explaining files.
+void SpawnEachIteration(benchmark::State& state, const std::vector<std::string>& argv,
+                        const std::string& errorFile, int expected, const std::string& what,
+                        const std::vector<path>& explaining = {}) {
+    for (auto _ : state) {
+        if (ZYLBench::SpawnAndWait(argv, errorFile) != expected) {
+            std::string why = what;
+            for (const path& file : explaining) why += ReadText(file);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+}
+
 // The baseline: the bench starts the generator itself, as the library would, and waits.
 void BM_GeneratorDirect(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{f.root.string() + "/code/bin/ZYLVmoGenerateIdx.exe", f.outputPath,
                                   f.root.string()};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv) != 0) {
-            state.SkipWithError("the null generator failed");
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, {}, 0, "the null generator failed");
     if (!f.IndexWritten()) state.SkipWithError("no index file was written");
 }
 
@@ -116,13 +126,8 @@ void BM_HostJob(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.jobFile.string(), "--log",
                                   f.logFile.string()};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
-            std::string why = "the job failed: " + ReadText(f.errorFile) + ReadText(f.logFile);
-            state.SkipWithError(why.c_str());
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, f.errorFile.string(), 0,
+                       "the job failed: ", {f.errorFile, f.logFile});
     if (!f.IndexWritten()) state.SkipWithError("no index file was written");
 }
 
@@ -131,13 +136,8 @@ void BM_RealGeneratorDirect(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{(f.realRoot / "code/bin/ZYLVmoGenerateIdx.exe").string(),
                                   f.realOutputPath, f.emptyDirectory.string()};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
-            std::string why = "the generator failed: " + ReadText(f.errorFile);
-            state.SkipWithError(why.c_str());
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, f.errorFile.string(), 0,
+                       "the generator failed: ", {f.errorFile});
 }
 
 // The whole job with the real generator over an empty directory.
@@ -146,13 +146,8 @@ void BM_HostJobRealGenerator(benchmark::State& state) {
     ZYLBench::ScopedEnv install("ZYLInstallPath", f.realRoot.string());
     std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.realJobFile.string(), "--log",
                                   f.logFile.string()};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
-            std::string why = "the job failed: " + ReadText(f.errorFile) + ReadText(f.logFile);
-            state.SkipWithError(why.c_str());
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, f.errorFile.string(), 0,
+                       "the job failed: ", {f.errorFile, f.logFile});
 }
 
 // The whole job up to the target check, which fails: everything but the generator's start.
@@ -160,13 +155,8 @@ void BM_HostJobWithoutGenerator(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{ZYL_BENCH_HOST, "run", f.stoppingJobFile.string(), "--log",
                                   f.logFile.string()};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 1) {
-            std::string why = "the job did not fail as expected: " + ReadText(f.errorFile);
-            state.SkipWithError(why.c_str());
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, f.errorFile.string(), 1,
+                       "the job did not fail as expected: ", {f.errorFile});
     if (ReadText(f.logFile).find("already exists") == std::string::npos) {
         state.SkipWithError("the job did not stop at the existing index");
     }
@@ -175,24 +165,14 @@ void BM_HostJobWithoutGenerator(benchmark::State& state) {
 // An empty program linked as the host is: the floor under the host's start.
 void BM_EmptyHostStart(benchmark::State& state) {
     std::vector<std::string> argv{ZYL_BENCH_EMPTY_HOST};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv) != 0) {
-            state.SkipWithError("the empty host failed");
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, {}, 0, "the empty host failed");
 }
 
 // The host's own start and exit: loader, platform library, C++ runtime, command line.
 void BM_HostStart(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{ZYL_BENCH_HOST, "--version"};
-    for (auto _ : state) {
-        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
-            state.SkipWithError("ZYLBatch --version failed");
-            break;
-        }
-    }
+    SpawnEachIteration(state, argv, f.errorFile.string(), 0, "ZYLBatch --version failed");
 }
 
 // Loading the job library and finding its entry point, as the host does for each job.

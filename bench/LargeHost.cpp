@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "ZYLBenchFlags.h"
 #include "ZYLBenchProcess.h"
 #include "ZYLBenchSummary.h"
 #include "platform/ZYLFoundation.h"
@@ -129,27 +130,11 @@ void BM_ForkExec(benchmark::State& state) {
     }
 }
 
-// Takes --large-mib=N and --small-mib=N off the command line.
-long TakeSize(int& argc, char** argv, const char* flag, long fallback) {
-    const size_t length = std::strlen(flag);
-    long value = fallback;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, length) == 0 && argv[i][length] == '=') {
-            value = std::atol(argv[i] + length + 1);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    long large = TakeSize(argc, argv, "--large-mib", 4096);
-    long small = TakeSize(argc, argv, "--small-mib", 64);
+    long large = ZYLBench::TakeLongFlag(argc, argv, "--large-mib", 4096);
+    long small = ZYLBench::TakeLongFlag(argc, argv, "--small-mib", 64);
     // Each family runs its small size first, then its large size; the memory is released and
     // mapped anew whenever the size changes.
     for (auto* function : {&BM_StartProcess, &BM_ForkExec}) {
