@@ -141,7 +141,13 @@ TEST_F(BatchMainJob, InputDirectoriesLoseTrailingSeparatorsOnly) {
     BatchSetup setup = BaseSetup();
     const std::vector<std::pair<std::string, std::string>> received = {
         {"X:\\Data\\/\\", "X:\\Data"},
-        {"X:\\", "X:"},
+        // A drive root keeps one backslash: "X:" alone names the drive's current directory.
+        {"X:\\", "X:\\"},
+        {"x:/", "x:\\"},
+        {"X:\\\\/", "X:\\"},
+        {"X:", "X:"},
+        {"1:\\", "1:"},
+        {"XY:\\", "XY:"},
         {"\\/\\", ""},
         {"X:\\a/b", "X:\\a/b"},
         {"X:\\dir. ", "X:\\dir. "},
@@ -153,11 +159,12 @@ TEST_F(BatchMainJob, InputDirectoriesLoseTrailingSeparatorsOnly) {
         logged.push_back(received[i].second);
     }
     // The count is logged as received, not as converted.
-    (*setup.input)["PathsNumber"] = "06";
+    const std::string countText = "0" + std::to_string(received.size());
+    (*setup.input)["PathsNumber"] = countText;
 
     const JobOutcome outcome = RunBatchMain(setup);
 
-    EXPECT_EQ(outcome.log.rfind(InputSection("06", logged), 0), 0u) << outcome.log;
+    EXPECT_EQ(outcome.log.rfind(InputSection(countText, logged), 0), 0u) << outcome.log;
 }
 
 TEST_F(BatchMainJob, OnlyTheTextOneAsksForOverwriting) {
