@@ -25,12 +25,15 @@ TEST_F(BatchMainJob, WholeJobLogsEveryStepAndPublishesOneThenHundred) {
     const JobOutcome outcome = RunBatchMain(setup);
 
     const std::string outputPath = Joined(m_output, "idx");
-    EXPECT_EQ(outcome.log,
-              InputSection("2", {m_root, secondRoot}) + kSectionEnd +
-                  OutputSection(m_output, "idx") +
-                  GenerationSuccess(GeneratorPath(), outputPath, {m_root, secondRoot}));
+    const std::string inputLines = InputSection("2", {m_root, secondRoot}) + kSectionEnd;
+    const std::string outputLines =
+        OutputSection(m_output, "idx") +
+        GenerationSuccess(GeneratorPath(), outputPath, {m_root, secondRoot});
+    EXPECT_EQ(outcome.log, inputLines + outputLines);
     EXPECT_EQ(outcome.answer, 0);
     EXPECT_EQ(outcome.states, (std::vector<int>{1, 100}));
+    // 1 before the output directory is logged, 100 once the run has written its last line.
+    EXPECT_EQ(outcome.sequence, inputLines + Published(1) + outputLines + Published(100));
     EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{outputPath, m_root, secondRoot}));
     EXPECT_EQ(ZYLTest::ReadFile(m_temp.Path() / "out" / "idx.ZYLNxoIdx"), "recorded\n");
 }
