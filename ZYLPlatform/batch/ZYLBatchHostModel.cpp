@@ -2,6 +2,7 @@
 #include "batch/ZYLBatchHostModel.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "batch/ZYLBatchHostState.h"
@@ -20,6 +21,7 @@ struct Host {
     std::unique_ptr<Job> job;
     std::string log;
     std::vector<int> states;
+    std::string sequence;
     bool capture = true;
     std::function<void(std::string_view)> logSink;
     std::function<void(int)> stateSink;
@@ -47,6 +49,7 @@ void BeginJob(const BatchSetup& setup) {
     host.job = std::move(job);
     host.log.clear();
     host.states.clear();
+    host.sequence.clear();
 }
 
 void EndJob() {
@@ -60,10 +63,14 @@ const std::string& CapturedLog() {
 const std::vector<int>& CapturedStates() {
     return TheHost().states;
 }
+const std::string& CapturedSequence() {
+    return TheHost().sequence;
+}
 
 void ClearCaptured() {
     TheHost().log.clear();
     TheHost().states.clear();
+    TheHost().sequence.clear();
 }
 
 void SetLogSink(std::function<void(std::string_view)> sink) {
@@ -97,13 +104,19 @@ ZYLBatStatePub* CurrentStatePublisher() {
 
 void Log(std::string_view text) {
     Host& host = TheHost();
-    if (host.capture) host.log.append(text);
+    if (host.capture) {
+        host.log.append(text);
+        host.sequence.append(text);
+    }
     if (host.logSink) host.logSink(text);
 }
 
 void State(int state) {
     Host& host = TheHost();
-    if (host.capture) host.states.push_back(state);
+    if (host.capture) {
+        host.states.push_back(state);
+        host.sequence += "<state " + std::to_string(state) + ">";
+    }
     if (host.stateSink) host.stateSink(state);
 }
 

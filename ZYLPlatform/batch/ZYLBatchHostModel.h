@@ -45,6 +45,9 @@ ZYLPLATFORM_API void EndJob();
 // The batch log and the published states since the last BeginJob (also outside a job).
 ZYLPLATFORM_API const std::string& CapturedLog();
 ZYLPLATFORM_API const std::vector<int>& CapturedStates();
+// Both in the order they arrived: the log's texts as they stand, each published state as the
+// marker "<state N>" among them, so that a test sees which line a publication came before.
+ZYLPLATFORM_API const std::string& CapturedSequence();
 ZYLPLATFORM_API void ClearCaptured();
 
 // Each log text and each published state is also handed to these sinks as it arrives (empty

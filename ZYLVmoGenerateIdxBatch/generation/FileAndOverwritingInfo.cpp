@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ZYLVmoGenerateIdxBatch.h"
 #include "generation/GenerationCodes.h"
 #include "platform/ZYLBatchHost.h"
@@ -9,8 +11,11 @@ int FileAndOverwritingInfo(ZYLUnicodeString targetPath, bool overwrite) {
         return kTargetDirectoryMissing;
     }
 
+    // The index goes into the directory before the last separator of either kind: with a file
+    // name such as "sub/idx" that is the subdirectory, not the output directory.
     const int kLastOccurrence = 2;
-    const int lastSeparator = targetPath.SearchSubString("\\", 0, kLastOccurrence);
+    const int lastSeparator = std::max(targetPath.SearchSubString("\\", 0, kLastOccurrence),
+                                       targetPath.SearchSubString("/", 0, kLastOccurrence));
     if (lastSeparator < 0) {
         ZYLBatUtil::PutInLog(LogText::kOutputDirectoryEmpty);
         return kTargetDirectoryMissing;

@@ -39,7 +39,9 @@ bool GetCommandPath(ZYLUnicodeString& commandPath) {
     ZYLUnicodeString remaining = buffer;
     std::free(buffer);
 
-    // Every entry is a candidate, empty ones included; the first that holds the generator wins.
+    // Every entry is a candidate, except an empty one: it names no root, and its candidate
+    // "\code\bin\..." would be the root of the current drive, where anyone may plant a program.
+    // The first entry that holds the generator wins.
     const int kFirstOccurrence = 1;
     for (bool lastEntry = false; !lastEntry;) {
         ZYLUnicodeString entry;
@@ -51,6 +53,7 @@ bool GetCommandPath(ZYLUnicodeString& commandPath) {
             entry = remaining.SubString(0, separator);
             remaining = remaining.SubString(separator + 1, remaining.GetLengthInChar());
         }
+        if (entry.IsNull()) continue;
         commandPath = GeneratorCandidate(entry);
         if (IsRegularFile(commandPath + kExecutableExtension)) return true;
     }

@@ -15,7 +15,14 @@ struct JobOutcome {
     int answer = 0;
     std::string log;
     std::vector<int> states;
+    // The log with each publication at its place, as "<state N>".
+    std::string sequence;
 };
+
+// The marker that stands for a publication in JobOutcome::sequence.
+inline std::string Published(int state) {
+    return "<state " + std::to_string(state) + ">";
+}
 
 // Runs batchmain once as the current batch of setup.
 inline JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
@@ -24,6 +31,7 @@ inline JobOutcome RunBatchMain(const ZYLHost::BatchSetup& setup) {
     outcome.answer = batchmain();
     outcome.log = ZYLHost::CapturedLog();
     outcome.states = ZYLHost::CapturedStates();
+    outcome.sequence = ZYLHost::CapturedSequence();
     return outcome;
 }
 

@@ -1,6 +1,6 @@
 // The job library on Windows paths, through its DLL: an output directory given with a trailing
 // backslash, an install root with a blank in it, a read-only index file, non-ASCII directories
-// indexed by the real generator, and a whole batch job on drive-letter paths.
+// indexed by the real generator, and whole batch jobs on drive-letter paths and drive roots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
 #include "ZYLVmoGenerateIdxBatch.h"
 #include "batch/ZYLBatchHostModel.h"
@@ -143,6 +144,26 @@ TEST_F(WindowsJobTest, BatchJobOnDriveLetterPaths) {
     // Both directories lose their trailing backslash.
     EXPECT_EQ(Recorded(), (std::vector<std::string>{out + "\\idx", input}));
     EXPECT_NE(log.find("\n" + out + "\\idx" + kCreated), std::string::npos) << log;
+}
+
+// A drive root stays a root however its separators come: "C:" alone would name the drive's
+// current directory, and the generator would list another tree.
+TEST_F(WindowsJobTest, DriveRootInputDirectoriesKeepOneBackslash) {
+    const std::string drive = work.Str().substr(0, 2);  // "C:"
+    ZYLHost::BatchSetup setup;
+    setup.input = ZYLHost::ParameterMap{{"PathsNumber", "4"},
+                                        {"InputDirectories1", drive + "\\"},
+                                        {"InputDirectories2", drive + "/"},
+                                        {"InputDirectories3", drive + "\\\\/"},
+                                        {"InputDirectories4", input + "\\/"},
+                                        {"InputOverwrite", "1"}};
+    setup.output = ZYLHost::ParameterMap{{"OutputDirectory", out}, {"OutputFilename", "idx"}};
+
+    const ZYLTest::JobOutcome outcome = ZYLTest::RunBatchMain(setup);
+
+    EXPECT_EQ(outcome.answer, 0) << outcome.log;
+    const std::string root = drive + "\\";
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{out + "\\idx", root, root, root, input}));
 }
 
 }  // namespace

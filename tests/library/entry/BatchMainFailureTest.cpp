@@ -18,21 +18,23 @@ TEST_F(BatchMainFailure, EachFailureLogsItsLinePublishesAsDocumentedAndAnswersMi
     const std::string start = InputSection("1", {m_root}) + kSectionEnd;
     const std::string output = OutputSection(m_output, "idx");
     const std::string missing = Joined(m_temp.Str(), "missing");
+    const std::string noDirectory = "ERROR : The output directory does not exist\n";
+    // The log with each publication at its place: a failure that publishes does so first.
     struct Case {
         const char* name;
         std::function<void(BatchSetup&)> change;
-        std::string log;
+        std::string sequence;
         std::vector<int> states;
     };
     const std::vector<Case> cases = {
         {"no state publisher", [](BatchSetup& s) { s.hasStatePublisher = false; }, "", {}},
         {"no current batch",
          [](BatchSetup& s) { s.hasCurrentBatch = false; },
-         "ERROR : Impossible to get the current batch\n",
+         Published(100) + "ERROR : Impossible to get the current batch\n",
          {100}},
         {"no input set",
          [](BatchSetup& s) { s.input.reset(); },
-         "ERROR : Impossible to get input parameters\n",
+         Published(100) + "ERROR : Impossible to get input parameters\n",
          {100}},
         {"no PathsNumber",
          [](BatchSetup& s) { s.input->erase("PathsNumber"); },
@@ -67,7 +69,7 @@ TEST_F(BatchMainFailure, EachFailureLogsItsLinePublishesAsDocumentedAndAnswersMi
          {}},
         {"no output set",
          [](BatchSetup& s) { s.output.reset(); },
-         start + "ERROR : Impossible to get output parameters\n",
+         start + Published(100) + "ERROR : Impossible to get output parameters\n",
          {100}},
         {"no OutputDirectory",
          [](BatchSetup& s) { s.output->erase("OutputDirectory"); },
@@ -90,14 +92,20 @@ TEST_F(BatchMainFailure, EachFailureLogsItsLinePublishesAsDocumentedAndAnswersMi
          {}},
         {"missing output directory",
          [&missing](BatchSetup& s) { (*s.output)["OutputDirectory"] = missing; },
-         start + OutputSection(missing, "idx") + "ERROR : The output directory does not exist\n",
+         start + Published(1) + OutputSection(missing, "idx") + noDirectory + Published(100),
+         {1, 100}},
+        // A drive root keeps its backslash; on Linux "Q:" is a relative directory that is absent.
+        {"output directory a drive root",
+         [](BatchSetup& s) { (*s.output)["OutputDirectory"] = "Q:/\\"; },
+         start + Published(1) + OutputSection("Q:\\", "idx") + noDirectory + Published(100),
          {1, 100}},
         {"index exists, no overwrite",
          [this](BatchSetup&) {
              ZYLTest::WriteFile(m_temp.Path() / "out" / "idx.ZYLNxoIdx", "old\n");
          },
-         start + output +
-             "ERROR : The output file already exists and you have not decided to overwrite it\n",
+         start + Published(1) + output +
+             "ERROR : The output file already exists and you have not decided to overwrite it\n" +
+             Published(100),
          {1, 100}},
     };
     for (const Case& c : cases) {
@@ -107,7 +115,7 @@ TEST_F(BatchMainFailure, EachFailureLogsItsLinePublishesAsDocumentedAndAnswersMi
 
         const JobOutcome outcome = RunBatchMain(setup);
 
-        EXPECT_EQ(outcome.log, c.log);
+        EXPECT_EQ(outcome.sequence, c.sequence);
         EXPECT_EQ(outcome.states, c.states);
         EXPECT_EQ(outcome.answer, -1);
     }

@@ -25,12 +25,15 @@ TEST_F(BatchMainJob, WholeJobLogsEveryStepAndPublishesOneThenHundred) {
     const JobOutcome outcome = RunBatchMain(setup);
 
     const std::string outputPath = Joined(m_output, "idx");
-    EXPECT_EQ(outcome.log,
-              InputSection("2", {m_root, secondRoot}) + kSectionEnd +
-                  OutputSection(m_output, "idx") +
-                  GenerationSuccess(GeneratorPath(), outputPath, {m_root, secondRoot}));
+    const std::string inputLines = InputSection("2", {m_root, secondRoot}) + kSectionEnd;
+    const std::string outputLines =
+        OutputSection(m_output, "idx") +
+        GenerationSuccess(GeneratorPath(), outputPath, {m_root, secondRoot});
+    EXPECT_EQ(outcome.log, inputLines + outputLines);
     EXPECT_EQ(outcome.answer, 0);
     EXPECT_EQ(outcome.states, (std::vector<int>{1, 100}));
+    // 1 before the output directory is logged, 100 once the run has written its last line.
+    EXPECT_EQ(outcome.sequence, inputLines + Published(1) + outputLines + Published(100));
     EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{outputPath, m_root, secondRoot}));
     EXPECT_EQ(ZYLTest::ReadFile(m_temp.Path() / "out" / "idx.ZYLNxoIdx"), "recorded\n");
 }
@@ -141,7 +144,13 @@ TEST_F(BatchMainJob, InputDirectoriesLoseTrailingSeparatorsOnly) {
     BatchSetup setup = BaseSetup();
     const std::vector<std::pair<std::string, std::string>> received = {
         {"X:\\Data\\/\\", "X:\\Data"},
-        {"X:\\", "X:"},
+        // A drive root keeps one backslash: "X:" alone names the drive's current directory.
+        {"X:\\", "X:\\"},
+        {"x:/", "x:\\"},
+        {"X:\\\\/", "X:\\"},
+        {"X:", "X:"},
+        {"1:\\", "1:"},
+        {"XY:\\", "XY:"},
         {"\\/\\", ""},
         {"X:\\a/b", "X:\\a/b"},
         {"X:\\dir. ", "X:\\dir. "},
@@ -153,11 +162,12 @@ TEST_F(BatchMainJob, InputDirectoriesLoseTrailingSeparatorsOnly) {
         logged.push_back(received[i].second);
     }
     // The count is logged as received, not as converted.
-    (*setup.input)["PathsNumber"] = "06";
+    const std::string countText = "0" + std::to_string(received.size());
+    (*setup.input)["PathsNumber"] = countText;
 
     const JobOutcome outcome = RunBatchMain(setup);
 
-    EXPECT_EQ(outcome.log.rfind(InputSection("06", logged), 0), 0u) << outcome.log;
+    EXPECT_EQ(outcome.log.rfind(InputSection(countText, logged), 0), 0u) << outcome.log;
 }
 
 TEST_F(BatchMainJob, OnlyTheTextOneAsksForOverwriting) {

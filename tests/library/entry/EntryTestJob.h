@@ -23,6 +23,7 @@ using ZYLTest::TestEnvironment;
 
 // What one batchmain call did, and running it once as the current batch.
 using ZYLTest::JobOutcome;
+using ZYLTest::Published;
 using ZYLTest::RunBatchMain;
 
 // The log's pieces as the job and the generation run write them.

@@ -31,8 +31,10 @@ TEST_F(FileAndOverwritingInfoTest, PathsWithoutUsableDirectoryPart) {
     const std::vector<Case> cases = {
         {"", 1, kNameEmpty},
         {"idx", 1, kDirectoryEmpty},
-        {"/no/backslash/idx", 1, kDirectoryEmpty},
         {"\\idx", 3, kNoDirectory},
+        // A slash separates as a backslash does.
+        {"/idx", 3, kNoDirectory},
+        {"/no/backslash/idx", 1, kNoDirectory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.target + "]");
@@ -90,6 +92,12 @@ TEST_F(FileAndOverwritingInfoTest, TargetCases) {
         {"sub\\idx missing subdirectory", NoPreparation, "\\sub\\idx", false, 1, kNoDirectory},
         {"sub\\idx", SubdirectoryOnly, "\\sub\\idx", false, 0, ""},
         {"sub\\idx exists", SubdirectoryIndex, "\\sub\\idx", false, 4, kIndexExists},
+        // The last separator of either kind splits: sub/idx lives in the subdirectory too.
+        {"missing/idx", NoPreparation, "\\missing/idx", false, 1, kNoDirectory},
+        {"missing/idx, overwrite", NoPreparation, "\\missing/idx", true, 1, kNoDirectory},
+        {"out/idx with out a file", OutputDirectoryAsFile, "\\out/idx", false, 1, kNoDirectory},
+        {"sub/idx", SubdirectoryOnly, "\\sub/idx", false, 0, ""},
+        {"sub\\nested/idx", SubdirectoryOnly, "\\sub\\nested/idx", false, 1, kNoDirectory},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,15 +127,29 @@ std::string CheckUnprivileged(const std::string& target, bool overwrite) {
     });
 }
 
+// The directory that really holds the index is checked, however the file name reaches it: open
+// is writable for everyone, open/protected is not, open/protected/inner is again.
 TEST_F(FileAndOverwritingInfoTest, WriteProtectedDirectory) {
     TempDir dir;
-    const fs::path output = dir.Path() / "out";
-    fs::create_directory(output);
-    ZYLTest::MakeReadOnly(output);
-    const std::string target = ZYLTest::Utf8(output) + "\\idx";
+    const fs::path open = dir.Path() / "open";
+    const fs::path inner = open / "protected" / "inner";
+    fs::create_directories(inner);
+    fs::permissions(open, fs::perms::all);
+    fs::permissions(inner, fs::perms::all);
+    ZYLTest::MakeReadOnly(open / "protected");
     const std::string expected = kReadOnlyProtectsDirectories ? "2|" + kDirectoryProtected : "0|";
-    EXPECT_EQ(CheckUnprivileged(target, false), expected);
-    EXPECT_EQ(CheckUnprivileged(target, true), expected);
+    for (const std::string& target : {
+             ZYLTest::Utf8(open / "protected") + "\\idx",
+             ZYLTest::Utf8(open) + "\\protected/idx",
+             ZYLTest::Utf8(inner) + "\\../idx",
+             ZYLTest::Utf8(inner) + "\\..\\idx",
+         }) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(CheckUnprivileged(target, false), expected);
+        EXPECT_EQ(CheckUnprivileged(target, true), expected);
+    }
+    // Writable again below it.
+    EXPECT_EQ(CheckUnprivileged(ZYLTest::Utf8(inner) + "\\idx", false), "0|");
 }
 
 TEST_F(FileAndOverwritingInfoTest, WriteProtectedIndex) {

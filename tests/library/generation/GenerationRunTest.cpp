@@ -183,10 +183,15 @@ TEST_F(GenerationRunTest, MissingGeneratorAnswersEight) {
         EXPECT_EQ(Run(false, out, "idx"), 8);
         EXPECT_EQ(Log(), "ERROR : Impossible to get install paths\n" + kNotFound);
     }
-    ScopedEnv elsewhere("ZYLInstallPath", work.Str() + "/empty;" + out);
-    EXPECT_EQ(Run(false, out, "idx"), 8);
-    EXPECT_EQ(Log(), kNotFound);
-    EXPECT_TRUE(Recorded().empty());
+    // Empty entries name no root: a path of them only is a lookup that finds nothing.
+    for (const std::string& value :
+         {work.Str() + "/empty;" + out, std::string(""), std::string(";"), std::string(";;")}) {
+        SCOPED_TRACE("[" + value + "]");
+        ScopedEnv roots("ZYLInstallPath", value);
+        EXPECT_EQ(Run(false, out, "idx"), 8);
+        EXPECT_EQ(Log(), kNotFound);
+        EXPECT_TRUE(Recorded().empty());
+    }
 }
 
 TEST_F(GenerationRunTest, GeneratorThatCannotStartAnswersNine) {

@@ -49,7 +49,7 @@ TEST_F(GetCommandPathTest, FirstRootHoldingTheGeneratorWins) {
     EXPECT_TRUE(Lookup(without + ";" + withToo + ";" + withGenerator));
     EXPECT_EQ(Found(), CandidateUnder(withToo));
 
-    // Empty entries are tried too, and do not stop the walk.
+    // Empty entries are skipped, and do not stop the walk.
     EXPECT_TRUE(Lookup(";;" + withGenerator));
     EXPECT_EQ(Found(), CandidateUnder(withGenerator));
     EXPECT_EQ(Log(), "");
@@ -64,17 +64,22 @@ TEST_F(GetCommandPathTest, TrailingSeparatorIsKeptAndNotDoubled) {
     EXPECT_EQ(Found(), withGenerator + "/code\\bin\\ZYLVmoGenerateIdx");
 }
 
-TEST_F(GetCommandPathTest, FailedLookupLeavesTheLastCandidate) {
+// An empty entry names no root: its candidate would be "\code\bin\..." at the root of the
+// current drive, so it is never tried, and a path of empty entries only tries nothing.
+TEST_F(GetCommandPathTest, FailedLookupLeavesTheLastCandidateTried) {
     struct Case {
         std::string installPath;
         std::string lastCandidate;
     };
     const Case cases[] = {
         {without, CandidateUnder(without)},
-        {without + ";", "\\code\\bin\\ZYLVmoGenerateIdx"},
-        {";", "\\code\\bin\\ZYLVmoGenerateIdx"},
+        {without + ";", CandidateUnder(without)},
+        {without + ";;", CandidateUnder(without)},
         {";" + without, CandidateUnder(without)},
         {without + "\\", without + "\\code\\bin\\ZYLVmoGenerateIdx"},
+        {"", "untouched"},
+        {";", "untouched"},
+        {";;;", "untouched"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.installPath);
