@@ -133,7 +133,7 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
         {{"run", good, "--log", unwritable}, unwritable + ": cannot open for writing: ", false},
         {{"run", good, "--state", unwritable}, unwritable + ": cannot open for writing: ", false},
         {{}, "", false},
-        {{"job.ini"}, "unknown command \"job.ini\" (known: run, qst) (see ZYLBatch --help)", true},
+        {{"job.ini"}, "job.ini: unknown command (known: run, qst) (see ZYLBatch --help)", true},
         {{"run"}, "", false},
         {{"run", good, "--log"}, "", false},
     };
