@@ -181,7 +181,8 @@ TEST_F(HostProgram, LogIsTruncatedAndStatesAreAppended) {
         kJobWithoutInput);
     WriteFile(ZYLTest::FromUtf8(File(log)), "an older log that is longer than the new one\n");
     WriteFile(ZYLTest::FromUtf8(File(states)), "7\n");
-    const ProgramRun run = Batch({"run", job, "--log", File(log), "--state", File(states)});
+    // Both option forms carry the non-ASCII bytes through the wide command line on Windows.
+    const ProgramRun run = Batch({"run", job, "--log=" + File(log), "--state", File(states)});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");  // not a terminal: no progress shown
