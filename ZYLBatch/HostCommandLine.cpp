@@ -1,40 +1,24 @@
 #include "HostCommandLine.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
+#include <set>
 
 namespace ZYLBatch {
 
-std::string HelpText() {
-    return "Usage:\n"
-           "  ZYLBatch run JOBFILE [--library FILE] [--log FILE] [--state FILE]\n"
-           "  ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]\n"
-           "  ZYLBatch --help\n"
-           "  ZYLBatch --version\n"
-           "\n"
-           "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
-           "      Exit status 0 when the job succeeded, 1 when it failed.\n"
-           "qst   calls the job library's batchmainQST with the program's name and the ARGs\n"
-           "      (overwrite, output directory, output file name) and exits with its answer.\n"
-           "\n"
-           "Options:\n"
-           "  --library FILE  the job library (default: the one installed with ZYLBatch)\n"
-           "  --log FILE      write the batch log to FILE, created or truncated (default:\n"
-           "                  standard output)\n"
-           "  --state FILE    append each published state to FILE, one decimal line each\n"
-           "  --help          show this text\n"
-           "  --version       show the version\n"
-           "\n"
-           "A host error (usage, an unreadable or malformed job file, a library that cannot be\n"
-           "loaded or lacks its entry point) gives one line on standard error and exit status 2.\n"
-           "The job file and the options: docs/HOST.md.\n";
-}
-
-std::string VersionText() {
-    return std::string("ZYLBatch ") + ZYL_VERSION + "\n";
-}
-
 namespace {
+
+// The commands an option belongs to, as bits.
+enum CommandBits : unsigned { kRun = 1, kQst = 2, kBoth = kRun | kQst };
+
+// Stores an option's value; answers the cause when the value is not acceptable, or empty.
+using StoreValue = std::string (*)(HostCommand& command, const std::string& value);
+
+struct OptionSpec {
+    const char* name;       // "--log"
+    const char* valueName;  // "FILE"; null for an option without a value
+    unsigned commands;      // CommandBits
+    const char* help;       // null: not shown in --help
+    StoreValue store;
+};
 
 bool ParseCount(const std::string& text, long& count) {
     if (text.empty() || text.size() > 10) return false;
@@ -49,62 +33,252 @@ bool ParseCount(const std::string& text, long& count) {
     return true;
 }
 
+// Every option of every command. --help and --version are answered wherever they stand.
+const OptionSpec kOptions[] = {
+    {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
+     [](HostCommand& c, const std::string& v) {
+         c.library = v;
+         return std::string();
+     }},
+    {"--log", "FILE", kBoth,
+     "write the batch log to FILE, created or truncated (default: standard output)",
+     [](HostCommand& c, const std::string& v) {
+         c.log = v;
+         return std::string();
+     }},
+    {"--state", "FILE", kRun, "append each published state to FILE, one decimal line each",
+     [](HostCommand& c, const std::string& v) {
+         c.state = v;
+         return std::string();
+     }},
+    // Runs the same job again and again in one process: for load tests, not shown in --help.
+    {"--repeat", "N", kRun, nullptr,
+     [](HostCommand& c, const std::string& v) {
+         return ParseCount(v, c.repeat) ? std::string() : v + ": not a count from 1 to 1000000000";
+     }},
+    {"--help", nullptr, kBoth, "show this text",
+     [](HostCommand& c, const std::string&) {
+         c.kind = HostCommand::Kind::Help;
+         return std::string();
+     }},
+    {"--version", nullptr, kBoth, "show the version",
+     [](HostCommand& c, const std::string&) {
+         c.kind = HostCommand::Kind::Version;
+         return std::string();
+     }},
+};
+
+struct CommandSpec {
+    const char* name;
+    unsigned bit;
+    const char* operands;  // how the usage line shows the operands
+};
+
+const CommandSpec kCommands[] = {
+    {"run", kRun, "JOBFILE"},
+    {"qst", kQst, "[--] OVERWRITE OUTPUTDIR FILENAME"},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const OptionSpec& option : kOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// "--library, --log, --state": the shown options of a command that take a value.
+std::string OptionNames(unsigned command) {
+    std::string names;
+    for (const OptionSpec& option : kOptions) {
+        if (!(option.commands & command) || !option.help || !option.valueName) continue;
+        names += (names.empty() ? "" : ", ") + std::string(option.name);
+    }
+    return names;
+}
+
+bool IsNegativeNumber(const std::string& text) {
+    return text.size() > 1 && text[0] == '-' &&
+           text.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// An argument that asks to be read as an option ("-" alone and "-1" are operands).
+bool LooksLikeOption(const std::string& text) {
+    return text.size() > 1 && text[0] == '-' && !IsNegativeNumber(text);
+}
+
+class CommandParser {
+  public:
+    CommandParser(const CommandSpec& spec, HostCommand& command)
+        : m_spec(spec), m_command(command) {}
+
+    // The cause of the first fault, or empty.
+    std::string Parse(const std::vector<std::string>& args) {
+        bool operandsOnly = false;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            std::string cause;
+            if (operandsOnly || !LooksLikeOption(arg)) {
+                cause = AddOperand(arg);
+            } else if (arg == "--") {
+                operandsOnly = true;
+            } else if (arg == "-h") {
+                m_command.kind = HostCommand::Kind::Help;
+            } else {
+                cause = ParseOption(args, i);
+            }
+            if (!cause.empty()) return cause;
+            if (m_command.kind == HostCommand::Kind::Help ||
+                m_command.kind == HostCommand::Kind::Version) {
+                return {};
+            }
+        }
+        if (m_spec.bit == kRun && !m_haveJobFile) {
+            return "run: JOBFILE missing";
+        }
+        return {};
+    }
+
+  private:
+    std::string AddOperand(const std::string& arg) {
+        if (m_spec.bit == kQst) {
+            m_command.arguments.push_back(arg);
+            return {};
+        }
+        if (m_haveJobFile) return arg + ": a second JOBFILE (run takes one)";
+        m_haveJobFile = true;
+        m_command.jobFile = arg;
+        return {};
+    }
+
+    // args[i] is "--name" or "--name=value"; i moves past a value taken from the next argument.
+    std::string ParseOption(const std::vector<std::string>& args, std::size_t& i) {
+        const std::string& arg = args[i];
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* option = FindOption(name);
+        if (!option || !(option->commands & m_spec.bit)) {
+            return name + ": " + (option ? "not an option of " : "unknown option of ") +
+                   m_spec.name + " (its options: " + OptionNames(m_spec.bit) + ")";
+        }
+        if (!m_seen.insert(option->name).second) return name + ": given twice";
+        std::string value;
+        if (!option->valueName) {
+            if (equals != std::string::npos) return name + ": takes no value";
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size() && !LooksLikeOption(args[i + 1])) {
+            value = args[++i];
+        } else {
+            return name + ": " + option->valueName + " missing (" + name + " " + option->valueName +
+                   ", or " + name + "=" + option->valueName + ")";
+        }
+        const std::string cause = option->store(m_command, value);
+        return cause.empty() ? cause : name + ": " + cause;
+    }
+
+    const CommandSpec& m_spec;
+    HostCommand& m_command;
+    bool m_haveJobFile = false;
+    std::set<std::string> m_seen;
+};
+
+// "  ZYLBatch run JOBFILE [--library FILE] ...": the shown options that take a value.
+std::string UsageLine(const CommandSpec& command) {
+    std::string line = "  ZYLBatch " + std::string(command.name);
+    if (command.bit == kRun) line += std::string(" ") + command.operands;
+    for (const OptionSpec& option : kOptions) {
+        if ((option.commands & command.bit) && option.help && option.valueName) {
+            line += std::string(" [") + option.name + " " + option.valueName + "]";
+        }
+    }
+    if (command.bit != kRun) line += std::string(" ") + command.operands;
+    return line + "\n";
+}
+
+const char kQstArguments[] =
+    "      OVERWRITE 1 replaces an existing index; OUTPUTDIR the index's directory; FILENAME\n"
+    "      its file name without .ZYLNxoIdx.\n";
+
 }  // namespace
 
+std::string QstUsageText() {
+    return "Usage:\n" + UsageLine(kCommands[1]) + kQstArguments;
+}
+
+std::string HelpText() {
+    std::string text = "Usage:\n";
+    for (const CommandSpec& command : kCommands) text += UsageLine(command);
+    text +=
+        "  ZYLBatch --help\n"
+        "  ZYLBatch --version\n"
+        "\n"
+        "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
+        "qst   calls the job library's batchmainQST with the program's name and three ARGs; it\n"
+        "      indexes the directories that the environment declares.\n";
+    text += kQstArguments;
+    text += "\nOptions:\n";
+    for (const OptionSpec& option : kOptions) {
+        if (!option.help) continue;
+        std::string left = std::string("  ") + option.name;
+        if (option.valueName) left += std::string(" ") + option.valueName;
+        left.resize(left.size() < 18 ? 18 : left.size() + 1, ' ');
+        text += left + option.help + "\n";
+    }
+    text +=
+        "\n"
+        "Environment, read by the job (without ZYLInstallPath no generator is found):\n"
+        "  ZYLInstallPath    install roots, \";\"-separated; the generator is\n"
+        "                    <root>\\code\\bin\\ZYLVmoGenerateIdx.exe in the first root that holds "
+        "it\n"
+        "  ZYLKnowledgePath  knowledge directories, <root>\\resources\\knowledge, \";\"-separated\n"
+        "  ZYLGraphicPath    graphic directories, <root>\\resources\\graphic, \";\"-separated\n"
+        "  TRV_QST_OUT       when set, run redirects the job's directories into TRV_QST_TMP\n"
+        "  TRV_QST_TMP       the scratch directory of that mode\n"
+        "\n"
+        "Exit status:\n"
+        "  run   0 the job succeeded; 1 it failed (the batch log says why)\n"
+        "  qst   the entry's answer: 0 success; 1 not three ARGs (usage on standard error), or\n"
+        "        OUTPUTDIR or FILENAME empty; 2 the environment declares no directory; 3 to 10\n"
+        "        the generation run failed (the batch log says why)\n"
+        "  both  2 with a line \"ZYLBatch: ...\" on standard error: a host error. Found before\n"
+        "        the job (command line, job file, library, opening the log or state file): no\n"
+        "        job runs. A log or state file that could not be written to the end: reported\n"
+        "        after the job ran.\n"
+        "\n"
+        "Every message, its cause and its fix: HOST.md, installed as\n"
+        "<prefix>/" ZYL_INSTALL_DOCDIR "/HOST.md (docs/HOST.md in the sources).\n";
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("ZYLBatch ") + ZYL_VERSION + "\n";
+}
+
 CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args) {
-    HostCommand command;
-    CLI::App app("The batch host", "ZYLBatch");
-    app.set_help_flag("-h,--help");
-    app.set_version_flag("--version", VersionText());
-    app.require_subcommand(1);
-    // On Windows the parser would take "/out" for an option; the subcommands inherit this.
-    app.allow_windows_style_options(false);
-
-    CLI::App* run = app.add_subcommand("run", "run a batch job described by a job file");
-    run->fallthrough();
-    run->add_option("JOBFILE", command.jobFile, "the job file")->required();
-    run->add_option("--library", command.library, "the job library");
-    run->add_option("--log", command.log, "the batch log");
-    run->add_option("--state", command.state, "the published states");
-    // Runs the same job again and again in one process: for load tests, not documented in --help.
-    std::string repeat = "1";
-    run->add_option("--repeat", repeat, "run the job N times")->group("");
-
-    CLI::App* qst = app.add_subcommand("qst", "call the command-line entry");
-    qst->fallthrough();
-    qst->add_option("--library", command.library, "the job library");
-    qst->add_option("--log", command.log, "the batch log");
-    qst->add_option("ARG", command.arguments, "the arguments handed to batchmainQST");
-
     CommandLineResult result;
-    // Left to the parser, a mistyped command would only be reported as a missing one.
-    if (!args.empty() && !args.front().empty() && args.front().front() != '-' &&
-        args.front() != "run" && args.front() != "qst") {
-        result.error = "unknown command \"" + args.front() + "\" (known: run, qst)";
+    HostCommand command;
+    if (args.empty()) {
+        result.error = "no command given (known: run, qst)";
         return result;
     }
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        command.kind = HostCommand::Kind::Help;
+    const std::string& first = args.front();
+    if (first == "--help" || first == "-h" || first == "--version") {
+        command.kind = first == "--version" ? HostCommand::Kind::Version : HostCommand::Kind::Help;
         result.command = command;
         return result;
-    } catch (const CLI::CallForVersion&) {
-        command.kind = HostCommand::Kind::Version;
-        result.command = command;
-        return result;
-    } catch (const CLI::ParseError& error) {
-        result.error = error.what();
-        std::replace(result.error.begin(), result.error.end(), '\n', ' ');
+    }
+    for (const CommandSpec& spec : kCommands) {
+        if (first != spec.name) continue;
+        command.kind =
+            spec.bit == kRun ? HostCommand::Kind::Run : HostCommand::Kind::CommandLineEntry;
+        result.error = CommandParser(spec, command)
+                           .Parse(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (result.error.empty()) result.command = command;
         return result;
     }
-    if (!ParseCount(repeat, command.repeat)) {
-        result.error = "--repeat: not a count from 1 to 1000000000: " + repeat;
-        return result;
-    }
-    command.kind = run->parsed() ? HostCommand::Kind::Run : HostCommand::Kind::CommandLineEntry;
-    result.command = command;
+    result.error = first + ": " +
+                   (LooksLikeOption(first) ? "an option before the command, or " : "") +
+                   "unknown command (known: run, qst)";
     return result;
 }
 

@@ -2,6 +2,7 @@
 //   ZYLBatch run JOBFILE [--library FILE] [--log FILE] [--state FILE]
 //   ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]
 //   ZYLBatch --help | --version
+// The options are one table (HostCommandLine.cpp): an option is added there, with its help line.
 #pragma once
 
 #include <optional>
@@ -26,10 +27,12 @@ struct CommandLineResult {
     std::string error;  // one line, when there is no command
 };
 
-// args: the program's arguments without its name.
+// args: the program's arguments without its name, UTF-8.
 CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args);
 
 std::string HelpText();
+// The usage of qst with its three ARGs, for a call with another number of them.
+std::string QstUsageText();
 std::string VersionText();
 
 }  // namespace ZYLBatch

@@ -36,7 +36,9 @@ class HostOutput {
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
     std::string m_logName;
+    int m_logError = 0;  // errno of the first failed write, 0 while none failed
     std::FILE* m_states = nullptr;
+    int m_statesError = 0;
     std::string m_statesName;
     bool m_showProgress = false;
     bool m_attached = false;

@@ -1,6 +1,8 @@
 // The host program's command line on its own: which command it gives, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "HostCommandLine.h"
 
 namespace {
@@ -55,15 +57,59 @@ TEST(HostCommandLine, QstHandsItsArgumentsOnAsGiven) {
     EXPECT_EQ(logged.command->log, "l");
 }
 
+TEST(HostCommandLine, OptionForms) {
+    struct Case {
+        Args args;
+        std::string jobFile;
+        std::optional<std::string> log;
+    };
+    const Case cases[] = {
+        {{"run", "job", "--log=l"}, "job", "l"},
+        {{"run", "--log", "l", "job"}, "job", "l"},
+        // An empty value is a value; "=" inside a value belongs to it.
+        {{"run", "job", "--log="}, "job", ""},
+        {{"run", "job", "--log=a=b"}, "job", "a=b"},
+        {{"run", "job", "--log", ""}, "job", ""},
+        // "-" alone is an operand, and a value may be "-".
+        {{"run", "-", "--log", "-"}, "-", "-"},
+        // After "--" a job file may start with "-".
+        {{"run", "--log", "l", "--", "--job"}, "--job", "l"},
+        {{"run", "--", "-x"}, "-x", std::nullopt},
+        // Non-ASCII bytes pass through untouched.
+        {{"run",
+          "j\xC3\xB6"
+          "b.ini",
+          "--log=l\xE2\x82\xAC"},
+         "j\xC3\xB6"
+         "b.ini",
+         "l\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto result = ParseHostCommandLine(c.args);
+        ASSERT_TRUE(result.command) << result.error;
+        EXPECT_EQ(result.command->kind, HostCommand::Kind::Run);
+        EXPECT_EQ(result.command->jobFile, c.jobFile);
+        EXPECT_EQ(result.command->log, c.log);
+    }
+}
+
 TEST(HostCommandLine, HelpAndVersion) {
-    for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"run", "--help"}}) {
+    for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"run", "--help"}, Args{"run", "-h"},
+                             Args{"qst", "1", "--help"}, Args{"run", "--log", "l", "--help"}}) {
         const auto result = ParseHostCommandLine(args);
         ASSERT_TRUE(result.command) << result.error;
         EXPECT_EQ(result.command->kind, HostCommand::Kind::Help);
     }
-    const auto version = ParseHostCommandLine({"--version"});
-    ASSERT_TRUE(version.command) << version.error;
-    EXPECT_EQ(version.command->kind, HostCommand::Kind::Version);
+    for (const Args& args : {Args{"--version"}, Args{"run", "--version"}}) {
+        const auto version = ParseHostCommandLine(args);
+        ASSERT_TRUE(version.command) << version.error;
+        EXPECT_EQ(version.command->kind, HostCommand::Kind::Version);
+    }
+    // After "--" they are arguments of the entry.
+    const auto entry = ParseHostCommandLine({"qst", "--", "--help"});
+    ASSERT_TRUE(entry.command) << entry.error;
+    EXPECT_EQ(entry.command->arguments, Args{"--help"});
 }
 
 TEST(HostCommandLine, HiddenRepeatCount) {
@@ -75,26 +121,39 @@ TEST(HostCommandLine, HiddenRepeatCount) {
     }
 }
 
-TEST(HostCommandLine, UsageErrorsGiveOneLine) {
-    const Args cases[] = {
-        {},
-        {"runn", "job"},
-        {"run"},
-        {"run", "a", "b"},
-        {"run", "job", "--log"},
-        {"run", "job", "--bogus"},
-        {"run", "job", "--log", "a", "--log", "b"},
-        {"qst", "--state", "s"},  // qst publishes nothing
-        {"--library", "x"},
+TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
+    struct Case {
+        Args args;
+        std::string error;
     };
-    for (const Args& args : cases) {
-        const auto result = ParseHostCommandLine(args);
-        EXPECT_FALSE(result.command) << testing::PrintToString(args);
-        EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    const std::string runOptions = " (its options: --library, --log, --state)";
+    const Case cases[] = {
+        {{}, "no command given (known: run, qst)"},
+        {{"runn", "job"}, "runn: unknown command (known: run, qst)"},
+        {{"--library", "x"},
+         "--library: an option before the command, or unknown command (known: run, qst)"},
+        {{"run"}, "run: JOBFILE missing"},
+        {{"run", "--log", "l"}, "run: JOBFILE missing"},
+        {{"run", "a", "b"}, "b: a second JOBFILE (run takes one)"},
+        {{"run", "job", "--log"}, "--log: FILE missing (--log FILE, or --log=FILE)"},
+        // The next option is not taken for a value.
+        {{"run", "job", "--log", "--state", "s"},
+         "--log: FILE missing (--log FILE, or --log=FILE)"},
+        {{"run", "job", "--bogus"}, "--bogus: unknown option of run" + runOptions},
+        {{"run", "job", "-x"}, "-x: unknown option of run" + runOptions},
+        // No abbreviations: a later option could make them ambiguous.
+        {{"run", "job", "--lib", "x"}, "--lib: unknown option of run" + runOptions},
+        {{"run", "job", "--log", "a", "--log", "b"}, "--log: given twice"},
+        {{"run", "job", "--help=yes"}, "--help: takes no value"},
+        {{"qst", "--state", "s"},  // qst publishes nothing
+         "--state: not an option of qst (its options: --library, --log)"},
+        {{"run", "job", "--repeat", "0"}, "--repeat: 0: not a count from 1 to 1000000000"},
+    };
+    for (const Case& c : cases) {
+        const auto result = ParseHostCommandLine(c.args);
+        EXPECT_FALSE(result.command) << testing::PrintToString(c.args);
+        EXPECT_EQ(result.error, c.error) << testing::PrintToString(c.args);
     }
-    EXPECT_EQ(ParseHostCommandLine({"runn", "job"}).error,
-              "unknown command \"runn\" (known: run, qst)");
 }
 
 }  // namespace
