@@ -176,6 +176,39 @@ TEST(WindowsCreateDirectory, FileInTheWayFails) {
     EXPECT_EQ(ZYLTest::ReadFile(dir.Path() / "file"), "x");
 }
 
+// Past MAX_PATH every call takes the path's long form (Wine does not enforce the limit, so this
+// shows that the long forms are right, not that the limit is lifted).
+TEST(WindowsLongPaths, StatusAccessCreationAndStartPastMaxPath) {
+    TempDir dir;
+    std::string deep = dir.Str();
+    while (deep.size() < 300) deep += "\\" + std::string(40, 'n');
+    const std::string output = deep + "\\out";
+    ASSERT_EQ(ZYLCreateDirectory(WithSlashes(output).c_str()), 0);
+    const fs::path longOutput = L"\\\\?\\" + ZYLTest::FromUtf8(output).wstring();
+    EXPECT_TRUE(fs::is_directory(longOutput));
+    for (const std::string& path : {output, output + "\\", WithSlashes(output)}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(KindOf(path), Kind::Directory);
+        EXPECT_EQ(ZYLFileAccess(path.c_str(), 2), 0);
+    }
+    EXPECT_EQ(KindOf(output + "\\missing"), Kind::Missing);
+
+    // The generator started from there writes its index there too.
+    const std::string program = output + "\\generator";
+    fs::copy_file(ZYLTest::RealGenerator(), longOutput / L"generator.exe");
+    fs::create_directory(longOutput / L"tree");
+    ZYLTest::WriteFile(longOutput / L"tree" / L"file", "x");
+    const std::string index = output + "\\idx";
+    const std::string tree = output + "\\tree";
+    const char* argv[] = {program.c_str(), index.c_str(), tree.c_str(), nullptr};
+    int status = -1;
+    int signal = -1;
+    ASSERT_EQ(ZYLStartProcess(program.c_str(), argv, 1, &status, &signal), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(KindOf(index + ".ZYLNxoIdx"), Kind::File);
+    EXPECT_EQ(ZYLFileAccess((index + ".ZYLNxoIdx").c_str(), 2), 0);
+}
+
 TEST(WindowsNonAscii, NamesAreUtf8ThroughStatusAndAccess) {
     TempDir dir;
     const std::string names[] = {
