@@ -19,28 +19,43 @@ struct DirectoryJob {
 class OpenDirectory;  // an open directory, shared by the jobs of its subdirectories
 
 struct DirectoryJob {
-    std::shared_ptr<OpenDirectory> opened;  // once read, or for a root, opened up front
-    std::shared_ptr<OpenDirectory> parent;  // before: to be opened relative to the parent
-    std::string name;
-    std::string prefix;  // the path below the root, "" or ending in "/", for messages
+    // While it is read; afterwards only when it stays open for its subdirectories.
+    std::shared_ptr<OpenDirectory> opened;
+    // The nearest ancestor kept open, to open relative to it; none: opened by its whole path.
+    std::shared_ptr<OpenDirectory> anchor;
+    std::string relative;  // the path from anchor
+    std::string prefix;    // the path below the root, "" or ending in "/"
 };
 #endif
 
-// The job for a directory argument. False when the path is not a directory that can be read.
+// What reading a directory came to.
+enum class ReadOutcome {
+    read,
+    failed,
+    outOfDescriptors,  // no descriptor to be had: free some (ForgetDescriptors) and try again
+};
+
+// The job for a directory argument; failed when the path is not a directory that can be read.
 // A symbolic link given as the argument itself is followed; links inside the tree are not.
-bool OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure);
+ReadOutcome OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure);
 
 // Lists the job's directory: its regular files and its subdirectories. Symbolic links and other
 // kinds of entry are left out, and nothing is followed. A subdirectory that was removed since its
 // parent was read counts as empty. False when the directory cannot be read; rootPath names the
 // tree in the failure.
-bool ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryListing& listing,
-                   Failure& failure);
+ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryListing& listing,
+                          Failure& failure);
 
 // The job for a subdirectory of a directory that ReadDirectory has listed.
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name);
 
-// Lets this process hold as many open directories as the system allows it.
-void RaiseOpenFileLimit();
+// Raises the limit of open files to the highest allowed, and derives from it how many directories
+// the walk of threads threads may keep open for their subdirectories. The others are opened
+// again by their path when their turn comes.
+void PrepareDescriptors(unsigned threads);
+
+// Lets the job hold no descriptor while it waits, so that it is opened by its whole path; and
+// keeps no further directory open. For when the system has run out of descriptors.
+void ForgetDescriptors(DirectoryJob& job);
 
 }  // namespace ZYLGenerator

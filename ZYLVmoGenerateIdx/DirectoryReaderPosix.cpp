@@ -6,13 +6,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "DirectoryReader.h"
 
 namespace ZYLGenerator {
+
+namespace {
+
+// How many directories may stay open for their subdirectories, shared by the walking threads.
+// A directory past the budget is closed once read, and its subdirectories are opened by a longer
+// path from an ancestor that is open, or from the root.
+class KeptDirectoryBudget {
+  public:
+    void Set(long count) { m_left.store(count, std::memory_order_relaxed); }
+    void Stop() {
+        m_stopped.store(true, std::memory_order_relaxed);
+        m_left.store(0, std::memory_order_relaxed);
+    }
+    bool Take() {
+        if (m_left.fetch_sub(1, std::memory_order_relaxed) > 0) return true;
+        m_left.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    void Give() {
+        if (!m_stopped.load(std::memory_order_relaxed))
+            m_left.fetch_add(1, std::memory_order_relaxed);
+    }
+
+  private:
+    std::atomic<long> m_left{0};
+    std::atomic<bool> m_stopped{false};
+};
+
+KeptDirectoryBudget g_budget;
+
+}  // namespace
 
 // An open directory. On Linux its entries are read straight from the descriptor in large
 // blocks; elsewhere through a directory stream.
@@ -24,11 +58,17 @@ class OpenDirectory {
         if (m_stream) closedir(m_stream);
 #endif
         close(m_descriptor);
+        if (m_kept) g_budget.Give();
     }
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
     int Descriptor() const {
         return m_descriptor;
+    }
+    // Whether it may stay open beyond its reading; answers so for good once it did.
+    bool Keep() {
+        if (!m_kept) m_kept = g_budget.Take();
+        return m_kept;
     }
 
     // Calls take(name, type) for every entry; type is a DT_ value. Answers 0 or an errno.
@@ -76,6 +116,7 @@ class OpenDirectory {
 
   private:
     int m_descriptor;
+    bool m_kept = false;
 #if !defined(__linux__)
     DIR* m_stream = nullptr;
 #endif
@@ -98,31 +139,70 @@ bool Fail(Failure& failure, const std::string& path, int error) {
     return false;
 }
 
-}  // namespace
-
-bool OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return Fail(failure, path, errno);
-    job = DirectoryJob{};
-    job.opened = std::make_shared<OpenDirectory>(descriptor);
-    return true;
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
 }
 
-bool ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryListing& listing,
-                   Failure& failure) {
-    if (!job.opened) {
-        int descriptor = openat(job.parent->Descriptor(), job.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The descriptors open now; an estimate where the system does not list them.
+long CountOpenDescriptors() {
+#if defined(__linux__)
+    if (DIR* listing = opendir("/proc/self/fd")) {
+        long count = -1;  // the listing's own descriptor is not counted
+        while (const struct dirent* entry = readdir(listing)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(listing);
+        if (count >= 0) return count;
+    }
+#endif
+    return 16;
+}
+
+}  // namespace
+
+ReadOutcome OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
+    job = DirectoryJob{};
+    int descriptor = open(path.c_str(), kOpenFlags);
+    if (descriptor < 0) {
         int error = errno;
-        job.parent.reset();  // the last subdirectory to open closes the parent
+        Fail(failure, path, error);
+        return OutOfDescriptors(error) ? ReadOutcome::outOfDescriptors : ReadOutcome::failed;
+    }
+    auto opened = std::make_shared<OpenDirectory>(descriptor);
+    // A root past the budget was still checked; it is opened again when its turn comes.
+    if (opened->Keep()) job.opened = std::move(opened);
+    return ReadOutcome::read;
+}
+
+ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryListing& listing,
+                          Failure& failure) {
+    const bool root = job.prefix.empty();
+    if (!job.opened) {
+        // Inside the tree nothing is followed; a root given as a symbolic link is.
+        int descriptor =
+            job.anchor
+                ? openat(job.anchor->Descriptor(), job.relative.c_str(), kOpenFlags | O_NOFOLLOW)
+            : root ? open(rootPath.c_str(), kOpenFlags)
+                   : open(PathOf(rootPath, job.prefix).c_str(), kOpenFlags | O_NOFOLLOW);
+        int error = errno;
         if (descriptor < 0) {
+            if (OutOfDescriptors(error)) {
+                Fail(failure, PathOf(rootPath, job.prefix), error);  // said if it stays so
+                return ReadOutcome::outOfDescriptors;
+            }
             // Removed, or replaced by something else than a directory, since it was listed.
-            if (error == ENOENT || error == ENOTDIR || error == ELOOP) return true;
-            return Fail(failure, PathOf(rootPath, job.prefix), error);
+            if (!root && (error == ENOENT || error == ENOTDIR || error == ELOOP)) {
+                return ReadOutcome::read;
+            }
+            Fail(failure, PathOf(rootPath, job.prefix), error);
+            return ReadOutcome::failed;
         }
         job.opened = std::make_shared<OpenDirectory>(descriptor);
     }
     int descriptor = job.opened->Descriptor();
+    bool subdirectories = false;
     int error = job.opened->ForEachEntry([&](const char* name, unsigned char type) {
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return 0;
         if (type == DT_UNKNOWN) {
@@ -134,27 +214,69 @@ bool ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryList
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG || type == DT_DIR) listing.Add(name, std::strlen(name), type == DT_DIR);
+        subdirectories = subdirectories || type == DT_DIR;
         return 0;
     });
-    if (error != 0) return Fail(failure, PathOf(rootPath, job.prefix), error);
-    return true;
+    if (error != 0) {
+        Fail(failure, PathOf(rootPath, job.prefix), error);
+        if (OutOfDescriptors(error) && listing.Entries().empty()) {
+            job.opened.reset();
+            return ReadOutcome::outOfDescriptors;
+        }
+        return ReadOutcome::failed;
+    }
+    if (subdirectories && job.opened->Keep()) {
+        job.anchor.reset();  // the subdirectories open relative to this one
+    } else {
+        job.opened.reset();  // closed now; the subdirectories go from the anchor
+    }
+    return ReadOutcome::read;
 }
 
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) {
     DirectoryJob child;
-    child.parent = parent.opened;
-    child.name.assign(name.data(), name.size());
+    if (parent.opened) {
+        child.anchor = parent.opened;
+        child.relative.assign(name.data(), name.size());
+    } else if (parent.anchor) {
+        child.anchor = parent.anchor;
+        child.relative.reserve(parent.relative.size() + name.size() + 1);
+        child.relative.append(parent.relative).append(1, '/').append(name);
+    }
     child.prefix.reserve(parent.prefix.size() + name.size() + 1);
     child.prefix.append(parent.prefix).append(name).push_back('/');
     return child;
 }
 
-void RaiseOpenFileLimit() {
+void PrepareDescriptors(unsigned threads) {
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        g_budget.Set(0);
+        return;
     }
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    constexpr long kMost = long{1} << 20;
+    long allowed = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > static_cast<rlim_t>(kMost)
+                       ? kMost
+                       : static_cast<long>(limit.rlim_cur);
+    // Each thread needs one or two for the directory it reads; the index file and the system's
+    // own needs get a few more.
+    long reserved = CountOpenDescriptors() + 2 * static_cast<long>(threads) + 8;
+    long budget = allowed - reserved;
+    if (const char* asked = std::getenv("ZYL_GENERATOR_KEPT_DIRECTORIES")) {
+        budget = std::strtol(asked, nullptr, 10);  // for tests: a budget past the limit
+    }
+    g_budget.Set(std::max(budget, 0L));
+}
+
+void ForgetDescriptors(DirectoryJob& job) {
+    g_budget.Stop();
+    job.opened.reset();
+    job.anchor.reset();
+    job.relative.clear();
 }
 
 }  // namespace ZYLGenerator

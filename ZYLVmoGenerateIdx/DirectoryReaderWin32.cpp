@@ -32,32 +32,39 @@ bool IsLink(const WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
-bool OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
+ReadOutcome OpenRootDirectory(const std::string& path, DirectoryJob& job, Failure& failure) {
     std::wstring wide = ToWide(path);
     DWORD attributes = GetFileAttributesW(SystemPath(wide).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(failure, wide, GetLastError());
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail(failure, wide, ERROR_DIRECTORY);
+    DWORD error = attributes == INVALID_FILE_ATTRIBUTES      ? GetLastError()
+                  : !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_DIRECTORY
+                                                             : ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) {
+        Fail(failure, wide, error);
+        return ReadOutcome::failed;
+    }
     job = DirectoryJob{};
     job.path = wide;
-    return true;
+    return ReadOutcome::read;
 }
 
-bool ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/, DirectoryListing& listing,
-                   Failure& failure) {
+ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/,
+                          DirectoryListing& listing, Failure& failure) {
     WIN32_FIND_DATAW data;
     HANDLE search =
         FindFirstFileExW(SystemPath(Child(job.path, L"*")).c_str(), FindExInfoBasic, &data,
                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return true;  // not even "." (a drive's root)
+        if (error == ERROR_FILE_NOT_FOUND)
+            return ReadOutcome::read;  // not even "." (a drive's root)
         // A subdirectory removed, or replaced by a file, since it was listed; the root was
         // checked up front.
         bool gone = error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY;
         if (gone && GetFileAttributesW(SystemPath(job.path).c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return true;
+            return ReadOutcome::read;
         }
-        return Fail(failure, job.path, error);
+        Fail(failure, job.path, error);
+        return ReadOutcome::failed;
     }
     std::string name;
     for (;;) {
@@ -73,8 +80,9 @@ bool ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/, Directory
         if (!FindNextFileW(search, &data)) {
             DWORD error = GetLastError();
             FindClose(search);
-            if (error == ERROR_NO_MORE_FILES) return true;
-            return Fail(failure, job.path, error);
+            if (error == ERROR_NO_MORE_FILES) return ReadOutcome::read;
+            Fail(failure, job.path, error);
+            return ReadOutcome::failed;
         }
     }
 }
@@ -85,7 +93,10 @@ DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) 
     return child;
 }
 
-void RaiseOpenFileLimit() {}
+// Windows has no small limit of open handles; a directory is read by its path.
+void PrepareDescriptors(unsigned /*threads*/) {}
+
+void ForgetDescriptors(DirectoryJob& /*job*/) {}
 
 }  // namespace ZYLGenerator
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -32,10 +33,11 @@ struct Walker {
 };
 
 // Reads one directory and writes its lines; its subdirectories go into walker.found.
-bool Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Failure& failure) {
+ReadOutcome Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Failure& failure) {
     DirectoryListing& listing = walker.listing;
     listing.Clear();
-    if (!ReadDirectory(job.place, rootPath, listing, failure)) return false;
+    ReadOutcome outcome = ReadDirectory(job.place, rootPath, listing, failure);
+    if (outcome != ReadOutcome::read) return outcome;
     listing.Sort();
     DirectoryNode& node = *job.node;
     for (const DirectoryListing::Entry& entry : listing.Entries()) {
@@ -55,14 +57,20 @@ bool Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Failure& f
         node.subdirectories.push_back({node.lines.size(), child.node});
         walker.found.push_back(std::move(child));
     }
-    return true;
+    return ReadOutcome::read;
 }
+
+// How often a directory is tried again when no descriptor is to be had, and the longest pause
+// between two tries: up to some seconds for other programs to give some back.
+constexpr unsigned kOpenAttempts = 1000;
+constexpr unsigned kLongestPauseMs = 10;
 
 // The directories still to read, shared by the threads. Taken last in, first out, so that the
 // walk stays deep and few parent directories have to be kept open for their subdirectories.
 class WalkPool {
   public:
-    explicit WalkPool(const std::vector<std::string>& roots) : m_roots(roots) {}
+    WalkPool(const std::vector<std::string>& roots, WalkProgress* progress)
+        : m_roots(roots), m_progress(progress) {}
 
     void Add(WalkJob job) { m_pending.push_back(std::move(job)); }
 
@@ -84,6 +92,28 @@ class WalkPool {
         });
         std::lock_guard<std::mutex> lock(m_mutex);
         return !m_failed && !m_pending.empty();
+    }
+
+    // attempt() again while it answers outOfDescriptors, after the waiting directories and own
+    // have given their descriptors back, pausing while other threads or programs still hold the
+    // rest. Gives up after some seconds; the failure that attempt() wrote then names the cause.
+    template <typename Attempt>
+    ReadOutcome TryFreeingDescriptors(DirectoryJob& own, const Attempt& attempt) {
+        ReadOutcome outcome = attempt();
+        for (unsigned tries = 1; outcome == ReadOutcome::outOfDescriptors; ++tries) {
+            if (tries == kOpenAttempts) return ReadOutcome::failed;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (WalkJob& waiting : m_pending) ForgetDescriptors(waiting.place);
+            }
+            ForgetDescriptors(own);
+            if (tries > 1) {
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(std::min(tries - 1, kLongestPauseMs)));
+            }
+            outcome = attempt();
+        }
+        return outcome;
     }
 
     bool Failed(Failure& failure) {
@@ -125,7 +155,9 @@ class WalkPool {
         Failure failure;
         bool read = false;
         try {
-            read = Visit(job, m_roots[job.root], walker, failure);
+            std::uint64_t filesBefore = walker.files;
+            read = VisitFreeingDescriptors(job, walker, failure);
+            if (read && m_progress) m_progress->Count(walker.files - filesBefore);
         } catch (const std::bad_alloc&) {
             failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
         }
@@ -150,7 +182,16 @@ class WalkPool {
         }
     }
 
+    // Visit, and when the system has no descriptor left, again after the waiting directories have
+    // given theirs back (they are opened by their paths then).
+    bool VisitFreeingDescriptors(WalkJob& job, Walker& walker, Failure& failure) {
+        return TryFreeingDescriptors(job.place, [&] {
+                   return Visit(job, m_roots[job.root], walker, failure);
+               }) == ReadOutcome::read;
+    }
+
     const std::vector<std::string>& m_roots;
+    WalkProgress* m_progress;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<WalkJob> m_pending;
@@ -162,18 +203,20 @@ class WalkPool {
 }  // namespace
 
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure) {
-    RaiseOpenFileLimit();
+               Failure& failure, WalkProgress* progress) {
     tree = IndexTree{};
     std::vector<Walker> walkers(std::max(threads, 1u));
+    PrepareDescriptors(static_cast<unsigned>(walkers.size()));
     for (Walker& walker : walkers) {
         tree.stores.push_back(std::make_unique<std::deque<DirectoryNode>>());
         walker.store = tree.stores.back().get();
     }
-    WalkPool pool(roots);
+    WalkPool pool(roots, progress);
     for (size_t i = 0; i < roots.size(); ++i) {
         WalkJob job;
-        if (!OpenRootDirectory(roots[i], job.place, failure)) return false;
+        ReadOutcome opened = pool.TryFreeingDescriptors(
+            job.place, [&] { return OpenRootDirectory(roots[i], job.place, failure); });
+        if (opened != ReadOutcome::read) return false;
         job.node = &walkers[0].store->emplace_back();
         job.root = i;
         tree.roots.push_back(job.node);
@@ -193,6 +236,7 @@ bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTre
     pool.Work(walkers[0]);
     for (std::thread& helper : helpers) helper.join();
     for (const Walker& walker : walkers) tree.files += walker.files;
+    if (progress) progress->Finish();
     return !pool.Failed(failure);
 }
 

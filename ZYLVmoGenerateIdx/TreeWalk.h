@@ -6,14 +6,16 @@
 
 #include "Failure.h"
 #include "IndexTree.h"
+#include "WalkProgress.h"
 
 namespace ZYLGenerator {
 
 // Every regular file under each directory of roots. Every root is checked, in order, before
 // any tree is walked. False with failure when a directory cannot be read; the first failure
-// found is the one reported. threads: how many threads walk, at least one.
+// found is the one reported. threads: how many threads walk, at least one. progress, when given,
+// hears of every directory read, and is finished before the answer.
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure);
+               Failure& failure, WalkProgress* progress = nullptr);
 
 // The number of walking threads: ZYL_GENERATOR_THREADS when set, otherwise from the machine.
 unsigned WalkThreads();

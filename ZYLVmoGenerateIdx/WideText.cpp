@@ -2,8 +2,6 @@
 
 #include "WideText.h"
 
-#include <windows.h>
-
 namespace ZYLGenerator {
 
 void AppendUtf8(std::string& out, const wchar_t* text, size_t length) {
@@ -75,18 +73,6 @@ std::wstring ToWide(const std::string& text) {
         }
     }
     return out;
-}
-
-std::wstring SystemPath(const std::wstring& path) {
-    if (path.size() < 240 || path.rfind(L"\\\\?\\", 0) == 0) return path;
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return path;
-    full.resize(length);
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
 }
 
 }  // namespace ZYLGenerator

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ZYLSystemPath.h"
+
 namespace ZYLGenerator {
 
 // UTF-8 of UTF-16 text. A lone surrogate, which Windows allows in names, is kept as its
@@ -15,9 +17,8 @@ void AppendUtf8(std::string& out, const wchar_t* text, size_t length);
 // UTF-16 of UTF-8 text; the inverse of ToUtf8.
 std::wstring ToWide(const std::string& text);
 
-// The path as the W functions take it; a long one in its "\\?\" form, which must be a full path
-// with backslashes.
-std::wstring SystemPath(const std::wstring& path);
+// The path as the W functions take it; a long one in its "\\?\" form.
+using ZYLPathText::SystemPath;
 
 }  // namespace ZYLGenerator
 

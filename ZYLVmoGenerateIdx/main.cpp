@@ -4,6 +4,7 @@
 // be read or the index could not be written (an earlier index then stays as it was), 2 on a
 // usage error.
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ int Generate(const GeneratorArguments& arguments) {
     Failure failure;
     IndexTree tree;
     // The trees are read whole before the index is touched.
-    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure)) {
+    std::unique_ptr<WalkProgress> progress = ProgressOnTerminal();
+    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get())) {
         return Report(Describe(failure));
     }
     AtomicFile index;

@@ -9,6 +9,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,81 @@ int WaitForProgram(pid_t pid) {
     int status = 0;
     if (!Wait(pid, status) || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+namespace {
+
+// Reads the descriptor to its end (or to the error a terminal gives once its other side closed),
+// then waits for the child.
+ErrorOutputRun CollectUntilEnd(int output, pid_t child) {
+    ErrorOutputRun run;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(output, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
+        if (count > 0) run.errorOutput.append(buffer, static_cast<size_t>(count));
+    }
+    close(output);
+    int status = 0;
+    Wait(child, status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return run;
+}
+
+// Forks; the child puts errorOutput on its standard error, applies the limit of open files when
+// one is given, and executes program. Answers the child's process id.
+pid_t ForkAndExecute(const fs::path& program, const std::vector<std::string>& arguments,
+                     int errorOutput, int closeInChild, unsigned long openFiles) {
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    // Only async-signal-safe calls from here on.
+    if (closeInChild >= 0) close(closeInChild);
+    dup2(errorOutput, 2);
+    if (errorOutput != 2) close(errorOutput);
+    if (openFiles > 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = openFiles;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
+    execve(program.c_str(), argv.data(), environ);
+    _exit(127);
+}
+
+}  // namespace
+
+ErrorOutputRun RunWithOpenFileLimit(const fs::path& program,
+                                    const std::vector<std::string>& arguments,
+                                    unsigned long openFiles) {
+    int channel[2];
+    if (pipe(channel) != 0) throw std::runtime_error("pipe");
+    const pid_t child = ForkAndExecute(program, arguments, channel[1], channel[0], openFiles);
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        throw std::runtime_error("fork");
+    }
+    return CollectUntilEnd(channel[0], child);
+}
+
+ErrorOutputRun RunWithTerminalErrorOutput(const fs::path& program,
+                                          const std::vector<std::string>& arguments) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        throw std::runtime_error("posix_openpt");
+    }
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (side < 0) throw std::runtime_error("open the terminal's side");
+    const pid_t child = ForkAndExecute(program, arguments, side, -1, 0);
+    close(side);
+    if (child < 0) {
+        close(terminal);
+        throw std::runtime_error("fork");
+    }
+    return CollectUntilEnd(terminal, child);
 }
 
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,

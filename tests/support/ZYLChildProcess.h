@@ -45,6 +45,17 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
 
 // Waits for the child and answers its exit status, or -1 when it did not exit by itself.
 int WaitForProgram(pid_t pid);
+
+// As RunCapturingErrorOutput, with the child's soft and hard limits of open files set to
+// openFiles before it starts the program.
+ErrorOutputRun RunWithOpenFileLimit(const std::filesystem::path& program,
+                                    const std::vector<std::string>& arguments,
+                                    unsigned long openFiles);
+
+// As RunCapturingErrorOutput, with standard error a terminal: the program's side of a new
+// pseudo-terminal, whose other side the output is read from.
+ErrorOutputRun RunWithTerminalErrorOutput(const std::filesystem::path& program,
+                                          const std::vector<std::string>& arguments);
 #endif
 
 }  // namespace ZYLTest

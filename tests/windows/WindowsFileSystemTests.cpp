@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
@@ -32,6 +33,22 @@ std::string WithSlashes(std::string path) {
         if (c == '\\') c = '/';
     }
     return path;
+}
+
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Starts program and waits: the exit code, or -1 when it could not start.
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{program.c_str()};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    int status = -1;
+    int signal = -1;
+    if (ZYLStartProcess(program.c_str(), argv.data(), 1, &status, &signal) != 0) return -1;
+    return status;
 }
 
 // Denies (or grants again) everyone the right to add files and directories to a directory.
@@ -174,6 +191,45 @@ TEST(WindowsCreateDirectory, FileInTheWayFails) {
     EXPECT_NE(ZYLCreateDirectory(file.c_str()), 0);
     EXPECT_NE(ZYLCreateDirectory(below.c_str()), 0);
     EXPECT_EQ(ZYLTest::ReadFile(dir.Path() / "file"), "x");
+}
+
+// Past MAX_PATH every call takes the path's long form (Wine does not enforce the limit, so this
+// shows that the long forms are right, not that the limit is lifted).
+TEST(WindowsLongPaths, StatusAccessCreationAndStartPastMaxPath) {
+    TempDir dir;
+    std::string deep = dir.Str();
+    while (deep.size() < 300) deep += "\\" + std::string(40, 'n');
+    const std::string output = deep + "\\out";
+    ASSERT_EQ(ZYLCreateDirectory(WithSlashes(output).c_str()), 0);
+    const fs::path longOutput = L"\\\\?\\" + ZYLTest::FromUtf8(output).wstring();
+    EXPECT_TRUE(fs::is_directory(longOutput));
+    for (const std::string& path : {output, output + "\\", WithSlashes(output)}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(KindOf(path), Kind::Directory);
+        EXPECT_EQ(ZYLFileAccess(path.c_str(), 2), 0);
+    }
+    EXPECT_EQ(KindOf(output + "\\missing"), Kind::Missing);
+
+    // The generator writes its index there, and reads a tree there.
+    fs::create_directory(longOutput / L"tree");
+    ZYLTest::WriteFile(longOutput / L"tree" / L"file", "x");
+    const std::string index = output + "\\idx";
+    const std::string tree = output + "\\tree";
+    const std::string generator = ZYLTest::Utf8(ZYLTest::RealGenerator());
+    EXPECT_EQ(StartAndWait(generator, {index, tree}), 0);
+    EXPECT_EQ(KindOf(index + ".ZYLNxoIdx"), Kind::File);
+    EXPECT_EQ(ZYLFileAccess((index + ".ZYLNxoIdx").c_str(), 2), 0);
+
+    // A program that stands there. Wine's CreateProcessW finds no program past MAX_PATH, in
+    // either form, so there only the lookup is shown (the start fails, as for a missing program).
+    fs::copy_file(ZYLTest::RealGenerator(), longOutput / L"generator.exe");
+    const std::string program = output + "\\generator";
+    if (UnderWine()) {
+        EXPECT_EQ(StartAndWait(program, {}), -1);
+    } else {
+        EXPECT_EQ(StartAndWait(program, {output + "\\again", tree}), 0);
+        EXPECT_EQ(KindOf(output + "\\again.ZYLNxoIdx"), Kind::File);
+    }
 }
 
 TEST(WindowsNonAscii, NamesAreUtf8ThroughStatusAndAccess) {

@@ -7,11 +7,15 @@
 //   attribute of a directory for that (Explorer uses it to mark customised folders), so it is
 //   not looked at; the right to add a file is checked by opening the directory for it, which
 //   creates nothing.
+//
+// Every path goes to the system through ZYLPathText::SystemPath, so that one past MAX_PATH works.
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "ZYLSystemPath.h"
 #include "ZYLWin32Text.h"
 #include "platform/ZYLFoundation.h"
 
@@ -32,16 +36,20 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
     return path;
 }
 
+DWORD Attributes(const std::wstring& path) {
+    return GetFileAttributesW(ZYLPathText::SystemPath(path).c_str());
+}
+
 bool IsDirectory(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Whether this process may open the object with the given access; nothing is changed.
 // A file in use by another process still counts as writable: the right is there.
 bool MayOpen(const std::wstring& path, DWORD access, DWORD flags) {
-    HANDLE handle =
-        CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    HANDLE handle = CreateFileW(ZYLPathText::SystemPath(path).c_str(), access, kShareAll, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(handle);
     return true;
@@ -71,6 +79,41 @@ size_t RootLength(const std::wstring& path) {
     return end;
 }
 
+__time64_t UnixTime(const FILETIME& time) {
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    constexpr ULONGLONG kTicksPerSecond = 10000000;
+    constexpr ULONGLONG kEpochDifference = 11644473600ULL;  // 1601 to 1970, in seconds
+    return static_cast<__time64_t>(ticks / kTicksPerSecond) -
+           static_cast<__time64_t>(kEpochDifference);
+}
+
+// The status record as the C runtime fills it, from the attributes: the C runtime's own stat
+// refuses the long form of a path.
+bool Status(const std::wstring& path, ZYLStatRecord& info) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(ZYLPathText::SystemPath(path).c_str(), GetFileExInfoStandard,
+                              &data)) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return false;
+    }
+    std::memset(&info, 0, sizeof info);
+    const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    unsigned mode = (directory ? _S_IFDIR | _S_IEXEC : _S_IFREG) | _S_IREAD;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) mode |= _S_IWRITE;
+    mode |= (mode & 0700) >> 3;
+    mode |= (mode & 0700) >> 6;
+    info.st_mode = static_cast<unsigned short>(mode);
+    info.st_nlink = 1;
+    info.st_size =
+        directory ? 0 : (static_cast<__int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.st_atime = UnixTime(data.ftLastAccessTime);
+    info.st_mtime = UnixTime(data.ftLastWriteTime);
+    info.st_ctime = UnixTime(data.ftCreationTime);
+    return true;
+}
+
 }  // namespace
 
 int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
@@ -79,12 +122,11 @@ int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
         return -1;
     }
     const std::wstring path = ZYLWin32::Widen(iPath);
-    if (_wstat64(path.c_str(), oInfo) == 0) return 0;
-    // The C runtime refuses "C:\Out\" although it names a directory. With the trailing
-    // separators removed it is asked again, and then only a directory will do, as on POSIX.
-    if (!EndsWithSeparator(path)) return -1;
+    if (!EndsWithSeparator(path)) return Status(path, *oInfo) ? 0 : -1;
+    // "C:\Out\" names a directory; with the trailing separators removed it is asked for, and
+    // then only a directory will do, as on POSIX. A root ("C:\", "\") is asked for as it is.
     const std::wstring trimmed = WithoutTrailingSeparators(path);
-    if (trimmed.empty() || _wstat64(trimmed.c_str(), oInfo) != 0) return -1;
+    if (!Status(trimmed.empty() ? path : trimmed, *oInfo)) return -1;
     if ((oInfo->st_mode & _S_IFDIR) == 0) {
         errno = ENOTDIR;
         return -1;
@@ -98,7 +140,7 @@ int ZYLFileAccess(const char* iPath, int iMode) {
         return -1;
     }
     const std::wstring path = ZYLWin32::Widen(iPath);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         errno = ENOENT;
         return -1;
@@ -127,7 +169,7 @@ int ZYLCreateDirectory(const char* iPath) {
     for (size_t end = RootLength(path); end <= path.size(); ++end) {
         if (end != path.size() && !IsSeparator(path[end])) continue;
         if (end == 0 || IsSeparator(path[end - 1])) continue;
-        CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
+        CreateDirectoryW(ZYLPathText::SystemPath(path.substr(0, end)).c_str(), nullptr);
     }
     return IsDirectory(path) ? 0 : -1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLSystemPath.h"
 #include "ZYLWin32Text.h"
 #include "foundation/ZYLCommandLine.h"
 #include "platform/ZYLFoundation.h"
@@ -12,7 +13,7 @@
 namespace {
 
 bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(ZYLPathText::SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -131,8 +132,9 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     // The program is named apart from the command line, so a path with blanks is not searched for
     // piece by piece, and PATH is never looked at.
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inherit, flags,
-                        nullptr, nullptr, &startup.StartupInfo, &process)) {
+    if (!CreateProcessW(ZYLPathText::SystemPath(program).c_str(), commandLine.data(), nullptr,
+                        nullptr, inherit, flags, nullptr, nullptr, &startup.StartupInfo,
+                        &process)) {
         return -1;
     }
     CloseHandle(process.hThread);

@@ -1,0 +1,12 @@
+// The conversion of ZYLLongPath.h with this process's current directory: for every path that a
+// W function takes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ZYLPathText {
+
+std::wstring SystemPath(std::wstring_view path);
+
+}  // namespace ZYLPathText

@@ -1,0 +1,74 @@
+#include "WalkProgress.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ZYLGenerator {
+
+namespace {
+
+bool ErrorOutputIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+std::string Counted(std::uint64_t count, const char* one, const char* more) {
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+}  // namespace
+
+WalkProgress::WalkProgress(std::chrono::steady_clock::duration interval)
+    : m_interval(interval),
+      m_next((std::chrono::steady_clock::now() + interval).time_since_epoch().count()) {}
+
+void WalkProgress::Count(std::uint64_t files) {
+    std::uint64_t directories = m_directories.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::uint64_t allFiles = m_files.fetch_add(files, std::memory_order_relaxed) + files;
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (now < m_next.load(std::memory_order_relaxed)) return;
+    std::unique_lock<std::mutex> lock(m_output, std::try_to_lock);
+    if (!lock.owns_lock()) return;  // another thread is showing it right now
+    m_next.store(now + m_interval.count(), std::memory_order_relaxed);
+    Show("ZYLVmoGenerateIdx: " + Counted(directories, "directory", "directories") + ", " +
+         Counted(allFiles, "file", "files"));
+}
+
+void WalkProgress::Finish() {
+    std::lock_guard<std::mutex> lock(m_output);
+    if (m_shown == 0) return;
+    Show("");
+    std::fputc('\r', stderr);
+    std::fflush(stderr);
+    m_shown = 0;
+}
+
+void WalkProgress::Show(const std::string& text) {
+    // Blanks over what is left of a longer line, then back to the line's start for the next one.
+    std::string line = "\r" + text;
+    if (text.size() < m_shown) line.append(m_shown - text.size(), ' ');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    m_shown = std::max(m_shown, text.size());
+}
+
+std::unique_ptr<WalkProgress> ProgressOnTerminal() {
+    if (!ErrorOutputIsTerminal()) return nullptr;
+    long milliseconds = 250;
+    if (const char* asked = std::getenv("ZYL_GENERATOR_PROGRESS_MS")) {
+        milliseconds = std::strtol(asked, nullptr, 10);
+    }
+    return std::make_unique<WalkProgress>(std::chrono::milliseconds(std::max(milliseconds, 0L)));
+}
+
+}  // namespace ZYLGenerator

@@ -1,0 +1,40 @@
+// How far the walk has got, shown on a terminal: one line on standard error, rewritten a few
+// times a second and cleared at the end. Not made at all when standard error is no terminal.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace ZYLGenerator {
+
+class WalkProgress {
+  public:
+    explicit WalkProgress(std::chrono::steady_clock::duration interval);
+
+    // One more directory read, holding files files; shown when the interval has passed since the
+    // last showing. Any thread may call it.
+    void Count(std::uint64_t files);
+
+    // Clears the line, when one was shown.
+    void Finish();
+
+  private:
+    void Show(const std::string& text);
+
+    const std::chrono::steady_clock::duration m_interval;
+    std::atomic<std::uint64_t> m_directories{0};
+    std::atomic<std::uint64_t> m_files{0};
+    std::atomic<std::chrono::steady_clock::rep> m_next;
+    std::mutex m_output;
+    size_t m_shown = 0;  // the length of the line on the terminal
+};
+
+// The progress for this process: none unless standard error is a terminal.
+// ZYL_GENERATOR_PROGRESS_MS sets the interval (for tests; 250 otherwise).
+std::unique_ptr<WalkProgress> ProgressOnTerminal();
+
+}  // namespace ZYLGenerator
