@@ -70,7 +70,9 @@ TEST_F(Install, AMovedInstallRootRunsAJobWithOnlyZYLInstallPath) {
 }
 
 TEST_F(Install, AnotherProjectFindsThePackageAndLinksTheLibrary) {
-    const fs::path prefix = InstallInto("prefix");
+    // Moved after the install: the package finds its files from its own place.
+    const fs::path prefix = m_dir.Path() / "moved";
+    fs::rename(InstallInto("prefix"), prefix);
     const fs::path build = m_dir.Path() / "consumer-build";
     std::vector<std::string> configure{
         "-S", ZYL_CONSUMER_SOURCE_DIR, "-B", build.string(), "-G", ZYL_CMAKE_GENERATOR,
