@@ -1,6 +1,11 @@
-# cmake --install: programs in bin/, shared libraries in lib/ (Windows DLLs in bin/, beside the
-# programs), the exported header and the platform's interface headers in include/, and a CMake
-# package so that another project can find_package(ZYLVmoGenerateIdxBatch) and link the library.
+# cmake --install lays out an install root: the prefix is what ZYLInstallPath names, on every
+# system, and it still works after it is moved (the programs find the libraries relative to
+# themselves).
+#   bin/                 ZYLBatch, ZYLVmoGenerateIdx (and on Windows the two DLLs)
+#   code/bin/            ZYLVmoGenerateIdx.exe, where the job looks for the generator
+#   lib/                 the shared libraries, the CMake package and the pkg-config file
+#   include/ZYLVmoGenerateIdxBatch/   the exported header and the platform's interface headers
+#   share/doc/ZYLVmoGenerateIdxBatch/ README and docs;  share/man/man1/  the two manual pages
 # The object and static copies of the library are for white-box tests and stay out of it.
 include(CMakePackageConfigHelpers)
 
@@ -9,6 +14,20 @@ set(ZYL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${ZYL_PACKAGE})
 
 install(TARGETS ZYLBatch ZYLVmoGenerateIdx
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The job asks for <root>\code\bin\ZYLVmoGenerateIdx.exe, with that name on POSIX too. A copy, not
+# a link: an archive or a Windows file system keeps it as it is.
+install(PROGRAMS $<TARGET_FILE:ZYLVmoGenerateIdx>
+    DESTINATION code/bin
+    RENAME ZYLVmoGenerateIdx.exe)
+# Stripped with the programs (cmake --install --strip, the packages), which install(PROGRAMS)
+# leaves to us.
+if(CMAKE_STRIP)
+    install(CODE "
+        set(zyl_generator \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/code/bin/ZYLVmoGenerateIdx.exe\")
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${zyl_generator}\")
+        endif()")
+endif()
 
 install(TARGETS ZYLVmoGenerateIdxBatch ZYLPlatform
     EXPORT ${ZYL_PACKAGE}Targets
@@ -17,9 +36,9 @@ install(TARGETS ZYLVmoGenerateIdxBatch ZYLPlatform
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/ZYLVmoGenerateIdxBatch.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    DESTINATION ${ZYL_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/platform/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform
+    DESTINATION ${ZYL_INSTALL_INCLUDEDIR}/platform
     FILES_MATCHING PATTERN "*.h")
 
 # ZYLBatch --help points here for its messages and their fixes.
@@ -38,3 +57,20 @@ install(FILES
     ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}Config.cmake
     ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}ConfigVersion.cmake
     DESTINATION ${ZYL_PACKAGE_DIR})
+
+# pkg-config: the prefix is found from the .pc file's own place, so a moved tree stays right.
+set(ZYL_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH ZYL_PKGCONFIG_TO_PREFIX /root/${ZYL_PKGCONFIG_DIR} /root)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/${ZYL_PACKAGE}.pc.in
+    ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}.pc DESTINATION ${ZYL_PKGCONFIG_DIR})
+
+file(GLOB ZYL_DOCS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ZYL_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/ZYLBatch.1
+                  ${PROJECT_SOURCE_DIR}/docs/man/ZYLVmoGenerateIdx.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+include(ZYLPackage)

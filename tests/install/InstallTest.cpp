@@ -1,7 +1,10 @@
-// cmake --install into a fresh prefix, then a project of its own finds the package, links the
-// library and runs; the installed host program finds the installed library by itself.
+// cmake --install into a fresh prefix: the prefix is an install root that runs a job, also after
+// it was moved; another project finds the library through the CMake package or pkg-config.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "InstalledJob.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 
@@ -15,31 +18,62 @@ ProgramRun CMake(const std::vector<std::string>& args) {
     return RunProgram(ZYL_CMAKE_COMMAND, args);
 }
 
-TEST(Install, AnotherProjectFindsThePackageAndLinksTheLibrary) {
-    ZYLTest::TempDir dir;
-    const fs::path prefix = dir.Path() / "prefix";
-    const fs::path build = dir.Path() / "consumer-build";
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
 
-    const ProgramRun install =
-        CMake({"--install", ZYL_BUILD_DIR, "--prefix", prefix.string(), "--config", ZYL_CONFIG});
-    ASSERT_EQ(install.exitStatus, 0) << install.out << install.err;
+class Install : public ::testing::Test {
+  protected:
+    // Installs the build into dir/name and answers the prefix.
+    fs::path InstallInto(const std::string& name) {
+        const fs::path prefix = m_dir.Path() / name;
+        const ProgramRun install = CMake(
+            {"--install", ZYL_BUILD_DIR, "--prefix", prefix.string(), "--config", ZYL_CONFIG});
+        EXPECT_EQ(install.exitStatus, 0) << install.out << install.err;
+        return prefix;
+    }
+    ZYLTest::TempDir m_dir;
+};
 
+TEST_F(Install, LaysOutAnInstallRoot) {
+    const fs::path prefix = InstallInto("prefix");
     const fs::path lib = prefix / ZYL_INSTALL_LIBDIR;
+    const fs::path include = prefix / "include" / "ZYLVmoGenerateIdxBatch";
+    const fs::path doc = prefix / "share" / "doc" / "ZYLVmoGenerateIdxBatch";
     for (const fs::path& file :
          {prefix / "bin" / "ZYLBatch", prefix / "bin" / "ZYLVmoGenerateIdx",
-          lib / ZYL_JOB_LIBRARY_FILE_NAME, lib / ZYL_PLATFORM_LIBRARY_FILE_NAME,
-          prefix / "include" / "ZYLVmoGenerateIdxBatch.h",
-          prefix / "include" / "platform" / "ZYLUnicodeString.h",
-          prefix / "include" / "platform" / "ZYLBatchHost.h",
+          prefix / "code" / "bin" / "ZYLVmoGenerateIdx.exe", lib / ZYL_JOB_LIBRARY_FILE_NAME,
+          lib / ZYL_PLATFORM_LIBRARY_FILE_NAME, include / "ZYLVmoGenerateIdxBatch.h",
+          include / "platform" / "ZYLUnicodeString.h", include / "platform" / "ZYLBatchHost.h",
           lib / "cmake" / "ZYLVmoGenerateIdxBatch" / "ZYLVmoGenerateIdxBatchConfig.cmake",
-          lib / "cmake" / "ZYLVmoGenerateIdxBatch" / "ZYLVmoGenerateIdxBatchConfigVersion.cmake"}) {
+          lib / "pkgconfig" / "ZYLVmoGenerateIdxBatch.pc", doc / "README.md", doc / "HOST.md",
+          doc / "INSTALL.md", prefix / "share" / "man" / "man1" / "ZYLBatch.1",
+          prefix / "share" / "man" / "man1" / "ZYLVmoGenerateIdx.1"}) {
         EXPECT_TRUE(fs::exists(file)) << file;
     }
+    EXPECT_FALSE(fs::exists(prefix / "include" / "platform"));
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
         EXPECT_EQ(entry.path().filename().string().find("Static"), std::string::npos)
             << "a white-box copy was installed: " << entry.path();
     }
+}
 
+TEST_F(Install, AMovedInstallRootRunsAJobWithOnlyZYLInstallPath) {
+    const fs::path installed = InstallInto("prefix");
+    // A blank in the new place: the generator's path then needs its quotes.
+    const fs::path moved = m_dir.Path() / "moved root";
+    fs::rename(installed, moved);
+    ZYLTest::ExpectJobRunsFromRoot(moved, m_dir.Path());
+}
+
+TEST_F(Install, AnotherProjectFindsThePackageAndLinksTheLibrary) {
+    // Moved after the install: the package finds its files from its own place.
+    const fs::path prefix = m_dir.Path() / "moved";
+    fs::rename(InstallInto("prefix"), prefix);
+    const fs::path build = m_dir.Path() / "consumer-build";
     std::vector<std::string> configure{
         "-S", ZYL_CONSUMER_SOURCE_DIR, "-B", build.string(), "-G", ZYL_CMAKE_GENERATOR,
         "-DCMAKE_PREFIX_PATH=" + prefix.string(), "-DCMAKE_CXX_COMPILER=" ZYL_CXX_COMPILER,
@@ -62,6 +96,32 @@ TEST(Install, AnotherProjectFindsThePackageAndLinksTheLibrary) {
     const ProgramRun host = RunProgram(prefix / "bin" / "ZYLBatch", {"qst", "one"});
     EXPECT_EQ(host.exitStatus, 1) << host.err;
     EXPECT_EQ(host.err.rfind("ZYLBatch: qst: takes three ARGs, 1 given", 0), 0u) << host.err;
+}
+
+TEST_F(Install, PkgConfigGivesTheFlagsThatBuildAProgramOfTheLibrary) {
+    if (std::string(ZYL_PKG_CONFIG).empty()) GTEST_SKIP() << "pkg-config is not installed";
+    // Moved after the install: the .pc file finds the prefix from its own place.
+    const fs::path prefix = m_dir.Path() / "moved";
+    fs::rename(InstallInto("prefix"), prefix);
+    ZYLTest::ScopedEnv path("PKG_CONFIG_PATH",
+                            (prefix / ZYL_INSTALL_LIBDIR / "pkgconfig").string());
+    ZYLTest::ScopedEnv noSystem("PKG_CONFIG_LIBDIR", std::string());
+    const ProgramRun flags =
+        RunProgram(ZYL_PKG_CONFIG, {"--cflags", "--libs", "ZYLVmoGenerateIdxBatch"});
+    ASSERT_EQ(flags.exitStatus, 0) << flags.err;
+
+    const fs::path program = m_dir.Path() / "consumer";
+    std::vector<std::string> compile{"-std=c++17", ZYL_CONSUMER_SOURCE_DIR "/main.cpp", "-o",
+                                     program.string()};
+    for (const std::string& word : Words(ZYL_CONSUMER_CXX_FLAGS)) compile.push_back(word);
+    for (const std::string& word : Words(flags.out)) compile.push_back(word);
+    compile.push_back("-Wl,-rpath," + (prefix / ZYL_INSTALL_LIBDIR).string());
+    const ProgramRun compiled = RunProgram(ZYL_CXX_COMPILER, compile);
+    ASSERT_EQ(compiled.exitStatus, 0) << flags.out << "\n" << compiled.err;
+
+    const ProgramRun consumer = RunProgram(program, {});
+    EXPECT_EQ(consumer.exitStatus, 0) << consumer.err;
+    EXPECT_EQ(consumer.out, "marker 1, empty path state 3\n");
 }
 
 }  // namespace
