@@ -84,21 +84,35 @@ TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
 }
 
 #if !defined(_WIN32)
-TEST_F(ProcessTest, DotExeIsTriedWhenTheGivenPathDoesNotExist) {
-    const fs::path copy = m_dir.Path() / "sub" / "gen.exe";
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(m_generator, copy);
-    // Given without ".exe", and with backslashes.
-    const std::string program = m_dir.Str() + "\\sub\\gen";
-    const Started started = Start(program, {"gen", "a"});
-    ASSERT_EQ(started.answer, 0);
-    EXPECT_EQ(Recorded(), (Arguments{"gen", "a"}));
+// A name without extension gets ".exe" and nothing else is tried; a name with one is taken as it
+// is.
+TEST_F(ProcessTest, ANameWithoutExtensionStartsItsExeAndNothingElse) {
+    const fs::path sub = m_dir.Path() / "sub.d";
+    fs::create_directories(sub);
+    fs::copy_file(m_generator, sub / "gen.exe");
+    fs::copy_file(m_generator, sub / "gen.run");
+    const fs::path marker = m_dir.Path() / "marker";
+    // An executable script by the extensionless name, which must never run.
+    ZYLTest::WriteFile(sub / "gen", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(sub / "gen", fs::perms::owner_all);
 
-    // A file by the given name wins over the ".exe" one, even one that cannot run.
-    ZYLTest::WriteFile(m_dir.Path() / "sub" / "gen", "not a program\n");
-    fs::remove(m_record);
-    EXPECT_NE(Start(program, {"gen"}).answer, 0);
-    EXPECT_FALSE(fs::exists(m_record));
+    const std::string base = m_dir.Str() + "\\sub.d\\";  // a dot in a directory is no extension
+    struct Case {
+        std::string program;
+        bool starts;
+    };
+    const Case cases[] = {{base + "gen", true},
+                          {base + "gen.run", true},
+                          {base + "gen.exe", true},
+                          {base + "other", false},
+                          {base + "gen.sh", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove(m_record);
+        EXPECT_EQ(Start(c.program, {"gen", "a"}).answer == 0, c.starts);
+        EXPECT_EQ(Recorded(), c.starts ? (Arguments{"gen", "a"}) : Arguments{});
+        EXPECT_FALSE(fs::exists(marker));
+    }
 }
 
 TEST_F(ProcessTest, NonExecutableFilesAreStartFailures) {
