@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 #endif
 
 namespace {
@@ -147,6 +150,53 @@ TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(Recorded(), Arguments{m_generator});
+}
+
+// Dispositions that a caller set: an ignored SIGCHLD does not lose the exit status; a stop
+// signal sent to the caller while it waits goes on to the program, and then reaches the caller's
+// own handler, as if it arrived once the program had ended.
+std::atomic<int> g_handled{0};
+extern "C" void CountTerm(int) {
+    g_handled.fetch_add(1);
+}
+
+TEST_F(ProcessTest, TheCallersDispositionsAreKept) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("3"));
+    const Started ignored = Start(m_generator, {m_generator.c_str()});
+    struct sigaction after {};
+    sigaction(SIGCHLD, &previous, &after);
+    EXPECT_EQ(ignored.exitStatus, 3);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);  // given back as it was
+
+    struct sigaction count {};
+    count.sa_handler = CountTerm;
+    sigemptyset(&count.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &count, &previous), 0);
+    const fs::path hold = m_dir.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", hold.string());
+    std::atomic<bool> returned{false};
+    std::thread stopper([&] {
+        while (!fs::exists(hold.string() + ".pid"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(getpid(), SIGTERM);
+        // A program that the stop did not reach is let go in the end, so that the test fails
+        // rather than hangs.
+        for (int i = 0; i < 6000 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ZYLTest::WriteFile(hold, "");
+    });
+    const Started stopped = Start(m_generator, {m_generator.c_str()});
+    returned = true;
+    stopper.join();
+    const int handled = g_handled.load();
+    sigaction(SIGTERM, &previous, nullptr);
+    EXPECT_EQ(stopped.answer, 0);
+    EXPECT_EQ(stopped.signal, SIGTERM);
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(ProcessTest, OnlyDescriptorsZeroToTwoAreInherited) {
