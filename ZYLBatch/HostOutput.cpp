@@ -63,6 +63,9 @@ void NoteWriteFailure(bool failed, int& firstError) {
 }  // namespace
 
 void HostOutput::WriteLog(const char* data, std::size_t size) {
+    // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
+    // failure is reported when the output is closed.
+    if (m_logError != 0) return;
     errno = 0;
     bool failed = std::fwrite(data, 1, size, m_log) != size;
     // The generator that the job starts shares the host's standard streams; what the job logged

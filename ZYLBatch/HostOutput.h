@@ -35,6 +35,7 @@ class HostOutput {
 
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
+    int m_logError = 0;  // errno of the first failed write to the log
     std::string m_logName;
     int m_logError = 0;  // errno of the first failed write, 0 while none failed
     std::FILE* m_states = nullptr;
