@@ -33,6 +33,18 @@ bool ParseCount(const std::string& text, long& count) {
     return true;
 }
 
+bool ParseJobCount(const std::string& text, long& count) {
+    if (text.empty() || text.size() > 4) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 4096) return false;
+    count = value;
+    return true;
+}
+
 // Every option of every command. --help and --version are answered wherever they stand.
 const OptionSpec kOptions[] = {
     {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
@@ -49,6 +61,25 @@ const OptionSpec kOptions[] = {
     {"--state", "FILE", kRun, "append each published state to FILE, one decimal line each",
      [](HostCommand& c, const std::string& v) {
          c.state = v;
+         return std::string();
+     }},
+    {"--jobs", "N", kRun, "run up to N jobs at once (default 1; 0: one per processor)",
+     [](HostCommand& c, const std::string& v) {
+         return ParseJobCount(v, c.jobs) ? std::string() : v + ": not a count from 0 to 4096";
+     }},
+    {"--log-dir", "DIR", kRun, "write each job's log to DIR/<job file name>.log",
+     [](HostCommand& c, const std::string& v) {
+         c.logDir = v;
+         return std::string();
+     }},
+    {"--state-dir", "DIR", kRun, "append each job's states to DIR/<job file name>.states",
+     [](HostCommand& c, const std::string& v) {
+         c.stateDir = v;
+         return std::string();
+     }},
+    {"--report", "FILE", kRun, "write a JSON Lines report of the jobs to FILE",
+     [](HostCommand& c, const std::string& v) {
+         c.report = v;
          return std::string();
      }},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
@@ -75,7 +106,7 @@ struct CommandSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"run", kRun, "JOBFILE"},
+    {"run", kRun, "JOBFILE..."},
     {"qst", kQst, "[--] [ARG...]"},
 };
 
@@ -144,9 +175,8 @@ class CommandParser {
             m_command.arguments.push_back(arg);
             return {};
         }
-        if (m_haveJobFile) return arg + ": a second JOBFILE (run takes one)";
         m_haveJobFile = true;
-        m_command.jobFile = arg;
+        m_command.jobFiles.push_back(arg);
         return {};
     }
 
@@ -202,7 +232,9 @@ std::string HelpText() {
         "  ZYLBatch --version\n"
         "\n"
         "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
-        "      Exit status 0 when the job succeeded, 1 when it failed.\n"
+        "      Several JOBFILEs (a directory: its *.job files by name) run one after the other,\n"
+        "      or --jobs at once, each in a host process of its own. Exit status 0 when every\n"
+        "      job succeeded, 1 when one failed.\n"
         "qst   calls the job library's batchmainQST with the program's name and the ARGs\n"
         "      (overwrite, output directory, output file name) and exits with its answer.\n"
         "\n"

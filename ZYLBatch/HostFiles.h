@@ -17,6 +17,13 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& c
 // Null with the cause on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
 
+// Makes the directory and its parents where they are missing. False with the cause.
+bool MakeDirectories(const std::string& path, std::string& cause);
+
+// DIR/<the job file's own name><suffix>: where a job's log or states go in a directory.
+std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,
+                               const std::string& suffix);
+
 // Standard output without any translation of line ends.
 void MakeStandardOutputBinary();
 

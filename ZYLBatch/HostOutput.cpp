@@ -53,6 +53,7 @@ void HostOutput::Attach() {
 }
 
 void HostOutput::WriteLog(const char* data, std::size_t size) {
+    if (m_recording) m_recordedLog.append(data, size);
     std::fwrite(data, 1, size, m_log);
     // The generator that the job starts shares the host's standard streams; what the job logged
     // before must be out first.
@@ -60,6 +61,7 @@ void HostOutput::WriteLog(const char* data, std::size_t size) {
 }
 
 void HostOutput::WriteState(int state) {
+    if (m_recording) m_recordedStates.push_back(state);
     if (m_states) {
         std::fprintf(m_states, "%d\n", state);
         std::fflush(m_states);
