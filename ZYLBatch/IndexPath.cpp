@@ -28,7 +28,9 @@ std::optional<std::string> DefaultOutputDirectory(const ZYLHost::BatchSetup& set
 }  // namespace
 
 std::optional<std::string> JobIndexPath(const ZYLHost::BatchSetup& setup) {
-    if (!setup.hasStatePublisher || !setup.hasCurrentBatch || !setup.output) return std::nullopt;
+    if (!setup.hasStatePublisher || !setup.hasCurrentBatch || !setup.input || !setup.output) {
+        return std::nullopt;
+    }
     const ZYLHost::ParameterMap& output = *setup.output;
     const auto directoryEntry = output.find("OutputDirectory");
     const auto nameEntry = output.find("OutputFilename");
