@@ -30,10 +30,12 @@ int HostError(const std::string& message) {
     return kHostError;
 }
 
+// A job's log, states or own output; a log of a few lines, kept whole up to a size no job reaches.
 std::string ReadOrEmpty(const std::string& path) {
+    constexpr std::size_t kLimit = std::size_t{256} << 20;
     std::string content;
     std::string cause;
-    if (!ReadWholeFile(path, content, cause)) content.clear();
+    if (!ReadFileUpTo(path, kLimit, content, cause)) content.clear();
     return content;
 }
 

@@ -1,5 +1,6 @@
 #include "HostFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -52,7 +53,8 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 #endif
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& cause) {
+bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                  std::string& cause) {
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(Open(path, "rb"));
     if (!file) {
@@ -61,11 +63,12 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& c
     }
     content.clear();
     char buffer[16384];
-    for (;;) {
+    while (content.size() <= limit) {
         errno = 0;
-        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
+        const std::size_t wanted = std::min(sizeof buffer, limit + 1 - content.size());
+        const std::size_t count = std::fread(buffer, 1, wanted, file.get());
         content.append(buffer, count);
-        if (count < sizeof buffer) break;
+        if (count < wanted) break;
     }
     // A directory opens on POSIX and fails on the first read.
     if (std::ferror(file.get())) {

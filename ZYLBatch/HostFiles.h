@@ -10,8 +10,10 @@ namespace ZYLBatch {
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
-// The whole content of the file, bytes as they stand. False with the cause when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& cause);
+// The content of the file, bytes as they stand, but never more than limit + 1 bytes: a longer
+// file (or /dev/zero) is read no further. False with the cause when it cannot be read.
+bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                  std::string& cause);
 
 // Opens the file for binary writing: created or truncated, or with append created or appended to.
 // Null with the cause on failure.

@@ -54,10 +54,15 @@ void HostOutput::Attach() {
 
 void HostOutput::WriteLog(const char* data, std::size_t size) {
     if (m_recording) m_recordedLog.append(data, size);
-    std::fwrite(data, 1, size, m_log);
+    // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
+    // failure is reported when the output is closed.
+    if (m_logError != 0) return;
+    errno = 0;
     // The generator that the job starts shares the host's standard streams; what the job logged
     // before must be out first.
-    std::fflush(m_log);
+    if (std::fwrite(data, 1, size, m_log) != size || std::fflush(m_log) != 0) {
+        m_logError = errno != 0 ? errno : EIO;
+    }
 }
 
 void HostOutput::WriteState(int state) {
@@ -89,6 +94,12 @@ bool HostOutput::Close(std::string& failedFile, std::string& cause) {
         }
         file = nullptr;
     };
+    if (m_logError != 0 && written) {
+        written = false;
+        failedFile = m_logName;
+        cause = std::strerror(m_logError);
+    }
+    m_logError = 0;
     finish(m_log, m_logIsFile, m_logName);
     finish(m_states, true, m_statesName);
     return written;

@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kHostError = 2;
 
+// A job file holds a few parameters: one past this size is refused, read no further than that.
+constexpr std::size_t kJobFileLimit = 4u << 20;
+constexpr const char* kJobFileLimitText = "4 MiB (4194304 bytes)";
+
 int HostError(const std::string& message) {
     std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
     return kHostError;
@@ -56,8 +60,13 @@ bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
 bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
     std::string text;
     std::string cause;
-    if (!ReadWholeFile(path, text, cause)) {
+    if (!ReadFileUpTo(path, kJobFileLimit, text, cause)) {
         HostError(path + ": cannot read the job file: " + cause);
+        return false;
+    }
+    if (text.size() > kJobFileLimit) {
+        HostError(path + ": cannot read the job file: larger than the limit of " +
+                  std::string(kJobFileLimitText));
         return false;
     }
     JobFileResult parsed = ParseJobFile(text);

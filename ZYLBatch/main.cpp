@@ -2,6 +2,8 @@
 // calls its command-line entry. See HostProgram.h and docs/HOST.md.
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,17 +13,38 @@
 #include <cwchar>
 
 #include "HostFiles.h"
+#else
+#include <csignal>
 #endif
 
 namespace {
 
+// What a parent left behind must not change the job: an ignored SIGCHLD would let the system reap
+// the generator and lose its exit status; a log that cannot be written (a closed pipe) is a host
+// error reported at the end, not a SIGPIPE in the middle of the job.
+void SetSignalDispositions() {
+#if !defined(_WIN32)
+    std::signal(SIGCHLD, SIG_DFL);
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 int Main(const std::vector<std::string>& args) {
+    SetSignalDispositions();
+    // Every host error names its cause in words, never the type of an exception.
     try {
         return ZYLBatch::RunHostProgram(args);
+    } catch (const std::bad_alloc&) {
+        std::fputs("ZYLBatch: out of memory\n", stderr);
+    } catch (const std::length_error&) {
+        // A size past what a string or vector can hold: the same cause in other words.
+        std::fputs("ZYLBatch: out of memory\n", stderr);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ZYLBatch: %s\n", error.what());
-        return 2;
+    } catch (...) {
+        std::fputs("ZYLBatch: an unexpected failure\n", stderr);
     }
+    return 2;
 }
 
 }  // namespace

@@ -29,11 +29,14 @@ ZYLPLATFORM_API int ZYLFileAccess(const char* iPath, int iMode);
 // Creates the directory and any missing parent; 0 on success and for an existing directory.
 ZYLPLATFORM_API int ZYLCreateDirectory(const char* iPath);
 
-// Starts iProgram (as given, or followed by ".exe" when no such file exists) with the command line
-// made of iArgv (up to its null end marker) joined by single blanks. The program sees that line
-// split by the C runtime's rules. No shell is involved; only descriptors 0 to 2 are inherited.
-// With iWait 1 the call returns once the program has ended: *oExitStatus receives its exit status
-// and *oSignal the number of the signal that ended it (0 when it exited). With iWait 0 it returns
-// at once and *oExitStatus receives the process id. Answers 0 when the program was started.
+// Starts iProgram (followed by ".exe" when its file name has no extension; nothing else is tried)
+// with the command line made of iArgv (up to its null end marker) joined by single blanks. The
+// program sees that line split by the C runtime's rules. No shell is involved; only descriptors 0
+// to 2 are inherited. With iWait 1 the call returns once the program has ended: *oExitStatus
+// receives its exit status and *oSignal the number of the signal that ended it (0 when it exited).
+// A caller stopped meanwhile stops the program too: on POSIX SIGHUP, SIGINT, SIGQUIT and SIGTERM
+// go on to it and the caller receives the signal once the program is reaped; on Windows the
+// program belongs to a job object that ends it when the caller ends. With iWait 0 it returns at
+// once and *oExitStatus receives the process id. Answers 0 when the program was started.
 ZYLPLATFORM_API int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait,
                                     int* oExitStatus, int* oSignal);

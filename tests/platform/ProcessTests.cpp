@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 #endif
 
 namespace {
@@ -84,21 +87,35 @@ TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
 }
 
 #if !defined(_WIN32)
-TEST_F(ProcessTest, DotExeIsTriedWhenTheGivenPathDoesNotExist) {
-    const fs::path copy = m_dir.Path() / "sub" / "gen.exe";
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(m_generator, copy);
-    // Given without ".exe", and with backslashes.
-    const std::string program = m_dir.Str() + "\\sub\\gen";
-    const Started started = Start(program, {"gen", "a"});
-    ASSERT_EQ(started.answer, 0);
-    EXPECT_EQ(Recorded(), (Arguments{"gen", "a"}));
+// A name without extension gets ".exe" and nothing else is tried; a name with one is taken as it
+// is.
+TEST_F(ProcessTest, ANameWithoutExtensionStartsItsExeAndNothingElse) {
+    const fs::path sub = m_dir.Path() / "sub.d";
+    fs::create_directories(sub);
+    fs::copy_file(m_generator, sub / "gen.exe");
+    fs::copy_file(m_generator, sub / "gen.run");
+    const fs::path marker = m_dir.Path() / "marker";
+    // An executable script by the extensionless name, which must never run.
+    ZYLTest::WriteFile(sub / "gen", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(sub / "gen", fs::perms::owner_all);
 
-    // A file by the given name wins over the ".exe" one, even one that cannot run.
-    ZYLTest::WriteFile(m_dir.Path() / "sub" / "gen", "not a program\n");
-    fs::remove(m_record);
-    EXPECT_NE(Start(program, {"gen"}).answer, 0);
-    EXPECT_FALSE(fs::exists(m_record));
+    const std::string base = m_dir.Str() + "\\sub.d\\";  // a dot in a directory is no extension
+    struct Case {
+        std::string program;
+        bool starts;
+    };
+    const Case cases[] = {{base + "gen", true},
+                          {base + "gen.run", true},
+                          {base + "gen.exe", true},
+                          {base + "other", false},
+                          {base + "gen.sh", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::remove(m_record);
+        EXPECT_EQ(Start(c.program, {"gen", "a"}).answer == 0, c.starts);
+        EXPECT_EQ(Recorded(), c.starts ? (Arguments{"gen", "a"}) : Arguments{});
+        EXPECT_FALSE(fs::exists(marker));
+    }
 }
 
 TEST_F(ProcessTest, NonExecutableFilesAreStartFailures) {
@@ -133,6 +150,53 @@ TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(Recorded(), Arguments{m_generator});
+}
+
+// Dispositions that a caller set: an ignored SIGCHLD does not lose the exit status; a stop
+// signal sent to the caller while it waits goes on to the program, and then reaches the caller's
+// own handler, as if it arrived once the program had ended.
+std::atomic<int> g_handled{0};
+extern "C" void CountTerm(int) {
+    g_handled.fetch_add(1);
+}
+
+TEST_F(ProcessTest, TheCallersDispositionsAreKept) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("3"));
+    const Started ignored = Start(m_generator, {m_generator.c_str()});
+    struct sigaction after {};
+    sigaction(SIGCHLD, &previous, &after);
+    EXPECT_EQ(ignored.exitStatus, 3);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);  // given back as it was
+
+    struct sigaction count {};
+    count.sa_handler = CountTerm;
+    sigemptyset(&count.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &count, &previous), 0);
+    const fs::path hold = m_dir.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", hold.string());
+    std::atomic<bool> returned{false};
+    std::thread stopper([&] {
+        while (!fs::exists(hold.string() + ".pid"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(getpid(), SIGTERM);
+        // A program that the stop did not reach is let go in the end, so that the test fails
+        // rather than hangs.
+        for (int i = 0; i < 6000 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ZYLTest::WriteFile(hold, "");
+    });
+    const Started stopped = Start(m_generator, {m_generator.c_str()});
+    returned = true;
+    stopper.join();
+    const int handled = g_handled.load();
+    sigaction(SIGTERM, &previous, nullptr);
+    EXPECT_EQ(stopped.answer, 0);
+    EXPECT_EQ(stopped.signal, SIGTERM);
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(ProcessTest, OnlyDescriptorsZeroToTwoAreInherited) {

@@ -7,14 +7,20 @@
 #include "ReliabilityJob.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
+#include "ChildProgram.h"
 #include "GeneratorKiller.h"
 #endif
 
@@ -264,6 +270,169 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     });
     if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
+}
+
+// The batch host program in a parent's hands: stopped by a signal while its generator runs, started
+// with SIGCHLD ignored, writing its log into a closed pipe or a full device, given a job file that
+// never ends. Each case runs ZYLBatch over an index that an earlier job wrote, with the recording
+// generator, and checks how the host ended, what it wrote to standard error and to the state file,
+// the index, and that no process outlives the host.
+class HostFaults : public ::testing::Test {
+  protected:
+    HostFaults() {
+        fs::create_directories(m_input);
+        fs::create_directories(m_output);
+        m_env.Set("ZYLInstallPath", ZYLTest::Utf8(m_root) + ";" + ZYLTest::Utf8(m_input));
+        ZYLTest::WriteFile(m_jobFile,
+                           "[input]\nPathsNumber = 1\nInputDirectories1 = " + m_input.string() +
+                               "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                               m_output.string() + "\nOutputFilename = idx\n");
+    }
+
+    ZYLTest::TempDir m_temp;
+    TestEnvironment m_env;
+    const fs::path m_root =
+        ZYLTest::MakeInstallRoot(m_temp.Path() / "root", ZYLTest::RecordingGenerator());
+    const fs::path m_input = m_temp.Path() / "input";
+    const fs::path m_output = m_temp.Path() / "out";
+    const fs::path m_jobFile = m_temp.Path() / "a.job";
+    const fs::path m_states = m_temp.Path() / "states";
+    const fs::path m_errors = m_temp.Path() / "stderr";
+    const fs::path m_hold = m_temp.Path() / "hold";
+};
+
+// Starts ZYLBatch with these arguments, standard output to out (a descriptor) and standard error to
+// errors; the stop signals at their defaults whatever this process does with them, no core file,
+// and SIGCHLD ignored when asked, as a careless parent leaves it.
+pid_t StartHost(const std::vector<std::string>& arguments, int out, const fs::path& errors,
+                bool ignoreChildSignal) {
+    std::vector<std::string> texts{BatchHostProgram().string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(nothing, 0);
+        dup2(out, 1);
+        dup2(errorFile, 2);
+        for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) signal(stop, SIG_DFL);
+        if (ignoreChildSignal) signal(SIGCHLD, SIG_IGN);
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(errorFile);
+    close(nothing);
+    return pid;
+}
+
+// The process id that the held generator wrote; -1 when the host ended first.
+pid_t HeldGenerator(const fs::path& hold, pid_t host) {
+    const fs::path pidFile = hold.string() + ".pid";
+    while (!fs::exists(pidFile)) {
+        int status = 0;
+        if (waitpid(host, &status, WNOHANG) != 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return static_cast<pid_t>(std::stol(ZYLTest::ReadFile(pidFile)));
+}
+
+TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
+    const std::string earlier = "the earlier index\n";
+    const std::string recorded = "recorded\n";  // what the recording generator writes
+    const fs::path sparse = m_temp.Path() / "sparse.job";
+    ZYLTest::WriteFile(sparse, "");
+    fs::resize_file(sparse, (4u << 20) + 1);
+    const std::string tooLarge =
+        ": cannot read the job file: larger than the limit of 4 MiB (4194304 bytes)\n";
+
+    enum class Log { File, ClosedPipe, Full };
+    struct Case {
+        const char* name;
+        int stop;  // the signal sent to the host while its generator runs, or 0
+        bool ignoreChildSignal;
+        Log log;
+        std::string jobFile;  // in place of the fixture's
+        int exitStatus;       // when no signal ends the host
+        std::string errors;
+        std::string states;
+        std::string index;
+    };
+    const std::string full = "ZYLBatch: /dev/full: cannot write: No space left on device\n";
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false, Log::File, "", 0, "", "1\n", earlier},
+        {"SIGINT", SIGINT, false, Log::File, "", 0, "", "1\n", earlier},
+        {"SIGHUP", SIGHUP, false, Log::File, "", 0, "", "1\n", earlier},
+        {"SIGQUIT", SIGQUIT, false, Log::File, "", 0, "", "1\n", earlier},
+        {"SIGCHLD ignored by the parent", 0, true, Log::File, "", 0, "", "1\n100\n", recorded},
+        {"log into a closed pipe", 0, false, Log::ClosedPipe, "", 2,
+         "ZYLBatch: standard output: cannot write: Broken pipe\n", "1\n100\n", recorded},
+        {"log onto a full device", 0, false, Log::Full, "", 2, full, "1\n100\n", recorded},
+        {"job file that never ends", 0, false, Log::File, "/dev/zero", 2,
+         "ZYLBatch: /dev/zero" + tooLarge, "", earlier},
+        {"job file one byte past the limit", 0, false, Log::File, sparse.string(), 2,
+         "ZYLBatch: " + sparse.string() + tooLarge, "", earlier},
+    };
+
+    // Whatever the host leaves behind becomes this process's child.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZYLTest::WriteFile(m_output / "idx.ZYLNxoIdx", earlier);
+        fs::remove(m_states);
+        fs::remove(m_hold);
+        fs::remove(m_hold.string() + ".pid");
+        std::optional<ZYLTest::ScopedEnv> hold;
+        if (c.stop) hold.emplace("ZYL_RECORD_HOLD", m_hold.string());
+
+        std::vector<std::string> arguments{"run",
+                                           c.jobFile.empty() ? m_jobFile.string() : c.jobFile,
+                                           "--state", m_states.string()};
+        if (c.log == Log::File) arguments.insert(arguments.end(), {"--log", m_temp.Str() + "/log"});
+        if (c.log == Log::Full) arguments.insert(arguments.end(), {"--log", "/dev/full"});
+        int channel[2];
+        ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+        if (c.log == Log::ClosedPipe) close(channel[0]);
+        const pid_t host = StartHost(arguments, channel[1], m_errors, c.ignoreChildSignal);
+        close(channel[1]);
+        ASSERT_GT(host, 0);
+
+        pid_t generator = -1;
+        if (c.stop) {
+            generator = HeldGenerator(m_hold, host);
+            ASSERT_GT(generator, 0) << "the host ended before its generator ran";
+            ASSERT_EQ(kill(host, c.stop), 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        if (c.log != Log::ClosedPipe) close(channel[0]);
+        // The generator was reaped by the host, not handed to this process, and is gone.
+        const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
+        const int orphanError = errno;
+        EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
+        if (generator > 0) {
+            EXPECT_NE(kill(generator, 0), 0) << "the generator's process is still there";
+        }
+        ZYLTest::WriteFile(m_hold, "");  // a generator that went on would write the index now
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+
+        if (c.stop) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.stop) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus) << status;
+        }
+        EXPECT_EQ(ZYLTest::ReadFile(m_errors), c.errors);
+        EXPECT_EQ(ZYLTest::ReadFile(m_states), c.states);
+        EXPECT_EQ(ZYLTest::ReadFile(m_output / "idx.ZYLNxoIdx"), c.index);
+        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 #endif
 

@@ -4,6 +4,9 @@
 //   ZYL_RECORD_EXIT      exit with this status (default 0)
 //   ZYL_RECORD_NO_INDEX  when set, write no index file
 //   ZYL_RECORD_SIGNAL    (POSIX) end by this signal after recording
+//   ZYL_RECORD_HOLD      after recording and before writing the index, write its process id to
+//                        "<value>.pid" and wait until a file "<value>" exists, so that a test can
+//                        stop a job while its generator runs
 //   ZYL_RECORD_HANDSHAKE (POSIX) before ending, write one byte to the FIFO "<value>.ready" and
 //                        wait for one byte from the FIFO "<value>.go", so that a test knows when
 //                        each run is under way and decides when it may end
@@ -16,6 +19,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <unistd.h>
+
 #include <csignal>
 #endif
 
@@ -67,6 +72,37 @@ std::string NativePath(std::string path) {
     return path;
 }
 
+int ProcessId() {
+#if defined(_WIN32)
+    return static_cast<int>(GetCurrentProcessId());
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
+bool Exists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
+void Hold(const std::string& path) {
+    const std::string pidFile = path + ".pid";
+    const std::string partial = pidFile + ".part";
+    if (std::FILE* out = OpenForWriting(partial)) {
+        std::fprintf(out, "%d\n", ProcessId());
+        std::fclose(out);
+        std::rename(partial.c_str(), pidFile.c_str());  // the test never reads half a number
+    }
+    while (!Exists(path)) {
+#if defined(_WIN32)
+        Sleep(10);
+#else
+        usleep(10000);
+#endif
+    }
+}
+
 int Run(const std::vector<std::string>& args) {
     bool isSet = false;
     std::string recordFile = Env("ZYL_RECORD_FILE", &isSet);
@@ -79,6 +115,8 @@ int Run(const std::vector<std::string>& args) {
         }
         std::fclose(out);
     }
+    const std::string hold = Env("ZYL_RECORD_HOLD", &isSet);
+    if (isSet && !hold.empty()) Hold(hold);
     Env("ZYL_RECORD_NO_INDEX", &isSet);
     if (!isSet && args.size() > 1) {
         std::FILE* index = OpenForWriting(NativePath(args[1]) + ".ZYLNxoIdx");

@@ -6,7 +6,8 @@ TestEnvironment::TestEnvironment() {
     for (const char* name :
          {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
           "ZYL_RECORD_FILE", "ZYL_RECORD_EXIT", "ZYL_RECORD_NO_INDEX", "ZYL_RECORD_SIGNAL",
-          "ZYL_GENERATOR_FAIL_AFTER_BYTES", "ZYL_GENERATOR_THREADS"}) {
+          "ZYL_RECORD_HOLD", "ZYL_RECORD_HANDSHAKE", "ZYL_GENERATOR_FAIL_AFTER_BYTES",
+          "ZYL_GENERATOR_THREADS"}) {
         Set(name, std::nullopt);
     }
 }

@@ -1,9 +1,11 @@
 // Starting a program on POSIX. The argument vector is joined into one command line and split again
 // by the Windows C runtime's rules, so the program receives what a Windows program would. The
 // program is started with posix_spawn: no shell, no copy of the caller's address space, and only
-// descriptors 0 to 2 passed on.
+// descriptors 0 to 2 passed on. While the caller waits, a stop request to the caller goes on to the
+// program (ZYLStopForwarding.h).
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,17 +26,20 @@
 
 #include "foundation/ZYLCommandLine.h"
 #include "foundation/posix/ZYLPosixPath.h"
+#include "foundation/posix/ZYLStopForwarding.h"
 #include "platform/ZYLFoundation.h"
 
 extern char** environ;
 
 namespace {
 
-// The path as given when such a file exists, otherwise the path followed by ".exe".
+// The program as Windows finds it: a file name without an extension gets ".exe", and nothing else
+// is tried, so what starts is the file that the library's lookup checked.
 std::string ResolveProgram(const char* iProgram) {
     std::string program = ZYLPosixPath::FromPlatform(iProgram);
-    struct stat info {};
-    if (::stat(program.c_str(), &info) != 0) program += ".exe";
+    const std::size_t slash = program.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    if (program.find('.', name) == std::string::npos) program += ".exe";
     return program;
 }
 
@@ -59,7 +64,24 @@ int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
 #endif
 }
 
-int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t* oPid) {
+// The program starts with the given signal mask, and with SIGPIPE and SIGCHLD at their defaults
+// whatever the caller made of them. Caught signals are reset by the exec itself; ignored ones stay.
+int SetSignals(posix_spawnattr_t* attributes, const sigset_t& mask) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    int result = posix_spawnattr_setsigmask(attributes, &mask);
+    if (result == 0) result = posix_spawnattr_setsigdefault(attributes, &defaults);
+    if (result == 0) {
+        result =
+            posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    return result;
+}
+
+int Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const sigset_t& mask, pid_t* oPid) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
@@ -69,11 +91,19 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawn_file_actions_t actions;
     int result = posix_spawn_file_actions_init(&actions);
     if (result != 0) return result;
+    posix_spawnattr_t attributes;
+    result = posix_spawnattr_init(&attributes);
+    if (result != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return result;
+    }
     result = CloseInheritedDescriptors(&actions);
+    if (result == 0) result = SetSignals(&attributes, mask);
     if (result == 0) {
         // glibc reports a failed exec (missing, not executable, ENOEXEC) as the result here.
-        result = posix_spawn(oPid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        result = posix_spawn(oPid, program.c_str(), &actions, &attributes, argv.data(), environ);
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result;
 }
@@ -92,25 +122,39 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (arguments.empty()) arguments.push_back(program);
 
     pid_t pid = 0;
-    const int spawnResult = Spawn(program, arguments, &pid);
-    if (spawnResult != 0) {
-        errno = spawnResult;
-        return -1;
-    }
-
     if (iWait != 1) {
+        sigset_t mask;
+        pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        const int spawnResult = Spawn(program, arguments, mask, &pid);
+        if (spawnResult != 0) {
+            errno = spawnResult;
+            return -1;
+        }
         if (oExitStatus) *oExitStatus = static_cast<int>(pid);
         if (oSignal) *oSignal = 0;
         return 0;
     }
 
+    ZYLPosix::StopForwarding forwarding;
+    const int spawnResult = Spawn(program, arguments, forwarding.CallerMask(), &pid);
+    if (spawnResult != 0) {
+        errno = spawnResult;
+        return -1;
+    }
+    forwarding.Track(pid);
+    // Waits for the end without reaping: until the forwarding is off, the number stays the child's.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+    forwarding.Untrack();
     int status = 0;
     pid_t waited = 0;
     do {
         waited = ::waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
 
-    int exitStatus = -1;  // the status could not be had (SIGCHLD ignored by the process)
+    int exitStatus = -1;  // the status could not be had
     int signal = 0;
     if (waited == pid && WIFEXITED(status)) {
         exitStatus = WEXITSTATUS(status);

@@ -1,5 +1,7 @@
 // Program start with CreateProcessW: no shell, no search along PATH, and only the three standard
-// handles handed down, as on POSIX, where only descriptors 0 to 2 are inherited.
+// handles handed down, as on POSIX, where only descriptors 0 to 2 are inherited. Every program
+// started belongs to one job object of the process that ends it when the process ends, however it
+// ends; it shares the console and its process group, so Ctrl+C and Ctrl+Break reach it too.
 #include <windows.h>
 
 #include <string>
@@ -16,13 +18,34 @@ bool IsFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The program as given, or followed by ".exe"; empty when neither is a file.
+// The program followed by ".exe" when its file name has no extension, and nothing else; empty when
+// that is not a file.
 std::wstring ResolveProgram(const char* program) {
     std::wstring path = ZYLWin32::Widen(program);
-    if (IsFile(path)) return path;
-    path += L".exe";
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) == std::wstring::npos) {
+        path += L".exe";
+    }
     if (IsFile(path)) return path;
     return std::wstring();
+}
+
+// The job object that every started program joins, made once and never closed: the system closes
+// it when this process ends, and then ends whatever still runs in it. Null when it cannot be had.
+HANDLE ChildrenJob() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (!made) return HANDLE{};
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof limits)) {
+            CloseHandle(made);
+            return HANDLE{};
+        }
+        return made;
+    }();
+    return job;
 }
 
 // The elements joined by single blanks. The program element alone is put in double quotes when it
@@ -117,7 +140,9 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     STARTUPINFOEXW startup = {};
     startup.StartupInfo.cb = sizeof startup;
     BOOL inherit = FALSE;
-    DWORD flags = 0;
+    // Suspended until it belongs to the job, so that it cannot start a process outside it first.
+    // No CREATE_NEW_PROCESS_GROUP: console control events reach it with its caller.
+    DWORD flags = CREATE_SUSPENDED;
     if (inheritance.Get()) {
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         startup.StartupInfo.hStdInput = standard.Input();
@@ -125,7 +150,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
         startup.StartupInfo.hStdError = standard.Error();
         startup.lpAttributeList = inheritance.Get();
         inherit = TRUE;
-        flags = EXTENDED_STARTUPINFO_PRESENT;
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
 
     // The program is named apart from the command line, so a path with blanks is not searched for
@@ -135,6 +160,10 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
                         nullptr, nullptr, &startup.StartupInfo, &process)) {
         return -1;
     }
+    // Where the job cannot be had or joined (a caller's own job that forbids it), the program
+    // still runs, without that guarantee.
+    if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
     int answer = 0;

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,6 +222,50 @@ TEST_F(GenerationRunTest, GeneratorThatFailsAnswersTen) {
         EXPECT_EQ(Run(false, out, "idx"), 10);
         EXPECT_EQ(Log(), commandLines + kCommandFailed);
         EXPECT_EQ(Recorded().size(), 5u);  // it did run
+    }
+}
+
+// What stands beside ZYLVmoGenerateIdx.exe under the extensionless name changes nothing: the
+// program that starts is the one that the lookup checked, or none when there is no ".exe".
+TEST_F(GenerationRunTest, TheProgramThatRunsIsTheOneTheLookupChecked) {
+    const fs::path bin = ZYLTest::FromUtf8(root) / "code" / "bin";
+    const fs::path extensionless = bin / "ZYLVmoGenerateIdx";
+    const fs::path marker = work.Path() / "impostor-ran";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool withExe;
+    };
+    const Case cases[] = {
+        {"another program", [&] { fs::copy_file(ZYLTest::RealGenerator(), extensionless); }, true},
+        {"a directory", [&] { fs::create_directory(extensionless); }, true},
+#if !defined(_WIN32)
+        {"an executable script",
+         [&] {
+             ZYLTest::WriteFile(extensionless, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+             fs::permissions(extensionless, fs::perms::owner_all);
+         },
+         true},
+        {"only an executable script",
+         [&] {
+             ZYLTest::WriteFile(extensionless, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+             fs::permissions(extensionless, fs::perms::owner_all);
+         },
+         false},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(bin);
+        fs::create_directories(bin);
+        if (c.withExe) fs::copy_file(ZYLTest::RecordingGenerator(), bin / "ZYLVmoGenerateIdx.exe");
+        c.plant();
+        fs::remove(output.Path() / "idx.ZYLNxoIdx");
+        EXPECT_EQ(Run(true, out, "idx"), c.withExe ? 0 : 8);
+        // Only the recording generator records its arguments and writes this index.
+        EXPECT_EQ(Recorded().size(), c.withExe ? 5u : 0u);
+        EXPECT_EQ(Index(), c.withExe ? "recorded\n" : "");
+        EXPECT_FALSE(fs::exists(marker));
     }
 }
 
