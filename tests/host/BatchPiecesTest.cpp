@@ -95,12 +95,12 @@ TEST(JobList, DirectoriesGiveTheirJobFilesByNameAndFilesStayAsNamed) {
     TempDir dir;
     const fs::path jobs = dir.Path() / "jobs";
     fs::create_directories(jobs / "skipped.job");  // a directory, not a job file
-    for (const char* name : {"b.job", "a.job", "B.job", "notes.txt", "c.job.bak"}) {
+    for (const char* name : {"b.job", "a.job", "Z.job", "notes.txt", "c.job.bak"}) {
         ZYLTest::WriteFile(jobs / name, "");
     }
     const auto list = ZYLBatch::ExpandJobList({"first.job", Utf8(jobs), "missing.job"});
     EXPECT_EQ(list.error, "");
-    const std::vector<std::string> expected{"first.job", Utf8(jobs / "B.job"), Utf8(jobs / "a.job"),
+    const std::vector<std::string> expected{"first.job", Utf8(jobs / "Z.job"), Utf8(jobs / "a.job"),
                                             Utf8(jobs / "b.job"), "missing.job"};
     EXPECT_EQ(list.files, expected);
 
@@ -165,6 +165,15 @@ TEST_F(IndexPathTest, SharedIndexFilesAreFoundAsTheSystemComparesPaths) {
     for (const Case& c : cases) {
         EXPECT_EQ(ZYLBatch::FindSharedIndex(c.paths), c.shared) << testing::PrintToString(c.paths);
     }
+    // Letter case counts where the system lets it count.
+#if defined(_WIN32)
+    const bool caseCounts = false;
+#else
+    const bool caseCounts = true;
+#endif
+    EXPECT_EQ(
+        ZYLBatch::FindSharedIndex({out + "\\Idx.ZYLNxoIdx", out + "\\idx.zylnxoidx"}).has_value(),
+        !caseCounts);
     // A relative directory is the working directory's.
     const fs::path previous = fs::current_path();
     fs::current_path(dir.Path());

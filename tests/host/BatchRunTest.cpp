@@ -74,7 +74,10 @@ class BatchRun : public testing::Test {
         m_installPath.emplace("ZYLInstallPath", m_root);
     }
 
-    std::string Path(const std::string& name) const { return Utf8(m_dir.Path() / name); }
+    // A file in the test's directory, with the system's separators.
+    std::string Path(const std::string& name) const {
+        return Utf8((m_dir.Path() / ZYLTest::FromUtf8(name)).make_preferred());
+    }
 
     // jobs/<name>: a good job writing out/<index>.ZYLNxoIdx, or one that fails at once.
     std::string Job(const std::string& name, const std::string& index, bool good = true,
@@ -133,14 +136,14 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
     const Case cases[] = {
         {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}, false},
         // The directory's *.job files by name: a, b, bad, c.
-        {"a directory", {Path("jobs")}, 1, {a, b, cc}, {bad}, false},
+        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}, false},
         {"four at once, logs and states in directories",
          {cc, a, b, "--jobs", "4", "--log-dir", logs, "--state-dir", states},
          0,
          {a, b, cc},
          {},
          true},
-        {"one failing among good ones", {a, bad, cc, "--jobs=0"}, 1, {a, cc}, {bad}, false},
+        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
