@@ -104,7 +104,11 @@ struct JobFiles {
 class Batch {
   public:
     Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs)
-        : m_settings(settings), m_jobs(jobs), m_records(jobs.size()), m_files(jobs.size()) {}
+        : m_settings(settings),
+          m_jobs(jobs),
+          m_records(jobs.size()),
+          m_files(jobs.size()),
+          m_started(jobs.size()) {}
 
     int Run() {
         if (!Check()) return kHostError;
@@ -224,6 +228,7 @@ class Batch {
             ++m_failed;
             ++m_done;
             m_report.Write(JobRecordLine(record));
+            Forget(record);
             return;
         }
         record.outcome = JobRecord::Outcome::Failed;  // until it ends well
@@ -259,9 +264,19 @@ class Batch {
             std::fflush(stderr);
         }
         RemoveScratchFiles(i);
+        m_files[i] = JobFiles();
         if (record.outcome != JobRecord::Outcome::Succeeded) ++m_failed;
         ++m_done;
         m_report.Write(JobRecordLine(record));
+        Forget(record);
+    }
+
+    // Only the outcome of a job that has ended is kept, so that the runner does not grow with
+    // the number of jobs beyond their names.
+    static void Forget(JobRecord& record) {
+        JobRecord outcomeOnly;
+        outcomeOnly.outcome = record.outcome;
+        record = std::move(outcomeOnly);
     }
 
     void RemoveScratchFiles(std::size_t i) {
@@ -286,7 +301,7 @@ class Batch {
         BatchSummary summary;
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
             JobRecord& record = m_records[i];
-            if (record.jobFile.empty()) {
+            if (record.outcome == JobRecord::Outcome::NotStarted) {
                 record.jobFile = m_jobs[i].jobFile;
                 record.index = m_jobs[i].index;
                 m_report.Write(JobRecordLine(record));
@@ -318,7 +333,7 @@ class Batch {
     const std::vector<BatchJob>& m_jobs;
     std::vector<JobRecord> m_records;
     std::vector<JobFiles> m_files;
-    std::map<std::size_t, Clock::time_point> m_started;
+    std::vector<Clock::time_point> m_started;
     BatchReport m_report;
     ScratchDirectory m_scratch;
     std::string m_program;
