@@ -217,15 +217,24 @@ class CommandParser {
 std::string HelpText() {
     std::string text = "Usage:\n";
     for (const CommandSpec& command : kCommands) {
-        text += "  ZYLBatch " + std::string(command.name);
-        if (command.bit == kRun) text += std::string(" ") + command.operands;
+        std::string line = "  ZYLBatch " + std::string(command.name);
+        // Continuation lines stand under the first option, and no line passes 80 columns.
+        const std::string indent(line.size(), ' ');
+        const auto add = [&](const std::string& part) {
+            if (line.size() + 1 + part.size() > 80) {
+                text += line + "\n";
+                line = indent;
+            }
+            line += " " + part;
+        };
+        if (command.bit == kRun) add(command.operands);
         for (const OptionSpec& option : kOptions) {
             if ((option.commands & command.bit) && option.help && option.valueName) {
-                text += std::string(" [") + option.name + " " + option.valueName + "]";
+                add(std::string("[") + option.name + " " + option.valueName + "]");
             }
         }
-        if (command.bit != kRun) text += std::string(" ") + command.operands;
-        text += "\n";
+        if (command.bit != kRun) add(command.operands);
+        text += line + "\n";
     }
     text +=
         "  ZYLBatch --help\n"
@@ -243,7 +252,7 @@ std::string HelpText() {
         if (!option.help) continue;
         std::string left = std::string("  ") + option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
-        left.resize(left.size() < 18 ? 18 : left.size() + 1, ' ');
+        left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
         text += left + option.help + "\n";
     }
     text +=
