@@ -107,7 +107,7 @@ struct CommandSpec {
 
 const CommandSpec kCommands[] = {
     {"run", kRun, "JOBFILE..."},
-    {"qst", kQst, "[--] [ARG...]"},
+    {"qst", kQst, "[--] OVERWRITE OUTPUTDIR FILENAME"},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -212,30 +212,42 @@ class CommandParser {
     std::set<std::string> m_seen;
 };
 
+// "  ZYLBatch run JOBFILE [--library FILE] ...": the shown options that take a value.
+// Continuation lines stand under the first operand, and no line passes 80 columns.
+std::string UsageLine(const CommandSpec& command) {
+    std::string text;
+    std::string line = "  ZYLBatch " + std::string(command.name);
+    const std::string indent(line.size(), ' ');
+    const auto add = [&](const std::string& part) {
+        if (line.size() + 1 + part.size() > 80) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += " " + part;
+    };
+    if (command.bit == kRun) add(command.operands);
+    for (const OptionSpec& option : kOptions) {
+        if ((option.commands & command.bit) && option.help && option.valueName) {
+            add(std::string("[") + option.name + " " + option.valueName + "]");
+        }
+    }
+    if (command.bit != kRun) add(command.operands);
+    return text + line + "\n";
+}
+
+const char kQstArguments[] =
+    "      OVERWRITE 1 replaces an existing index; OUTPUTDIR the index's directory; FILENAME\n"
+    "      its file name without .ZYLNxoIdx.\n";
+
 }  // namespace
+
+std::string QstUsageText() {
+    return "Usage:\n" + UsageLine(kCommands[1]) + kQstArguments;
+}
 
 std::string HelpText() {
     std::string text = "Usage:\n";
-    for (const CommandSpec& command : kCommands) {
-        std::string line = "  ZYLBatch " + std::string(command.name);
-        // Continuation lines stand under the first option, and no line passes 80 columns.
-        const std::string indent(line.size(), ' ');
-        const auto add = [&](const std::string& part) {
-            if (line.size() + 1 + part.size() > 80) {
-                text += line + "\n";
-                line = indent;
-            }
-            line += " " + part;
-        };
-        if (command.bit == kRun) add(command.operands);
-        for (const OptionSpec& option : kOptions) {
-            if ((option.commands & command.bit) && option.help && option.valueName) {
-                add(std::string("[") + option.name + " " + option.valueName + "]");
-            }
-        }
-        if (command.bit != kRun) add(command.operands);
-        text += line + "\n";
-    }
+    for (const CommandSpec& command : kCommands) text += UsageLine(command);
     text +=
         "  ZYLBatch --help\n"
         "  ZYLBatch --version\n"
@@ -244,10 +256,10 @@ std::string HelpText() {
         "      Several JOBFILEs (a directory: its *.job files by name) run one after the other,\n"
         "      or --jobs at once, each in a host process of its own. Exit status 0 when every\n"
         "      job succeeded, 1 when one failed.\n"
-        "qst   calls the job library's batchmainQST with the program's name and the ARGs\n"
-        "      (overwrite, output directory, output file name) and exits with its answer.\n"
-        "\n"
-        "Options:\n";
+        "qst   calls the job library's batchmainQST with the program's name and three ARGs; it\n"
+        "      indexes the directories that the environment declares.\n";
+    text += kQstArguments;
+    text += "\nOptions:\n";
     for (const OptionSpec& option : kOptions) {
         if (!option.help) continue;
         std::string left = std::string("  ") + option.name;
@@ -257,9 +269,27 @@ std::string HelpText() {
     }
     text +=
         "\n"
-        "A host error (usage, an unreadable or malformed job file, a library that cannot be\n"
-        "loaded or lacks its entry point) gives one line on standard error and exit status 2.\n"
-        "The job file and the options: docs/HOST.md.\n";
+        "Environment, read by the job (without ZYLInstallPath no generator is found):\n"
+        "  ZYLInstallPath    install roots, \";\"-separated; the generator is\n"
+        "                    <root>\\code\\bin\\ZYLVmoGenerateIdx.exe in the first root that holds "
+        "it\n"
+        "  ZYLKnowledgePath  knowledge directories, <root>\\resources\\knowledge, \";\"-separated\n"
+        "  ZYLGraphicPath    graphic directories, <root>\\resources\\graphic, \";\"-separated\n"
+        "  TRV_QST_OUT       when set, run redirects the job's directories into TRV_QST_TMP\n"
+        "  TRV_QST_TMP       the scratch directory of that mode\n"
+        "\n"
+        "Exit status:\n"
+        "  run   0 the job (every job) succeeded; 1 it (one of them) failed (see the log)\n"
+        "  qst   the entry's answer: 0 success; 1 not three ARGs (usage on standard error), or\n"
+        "        OUTPUTDIR or FILENAME empty; 2 the environment declares no directory; 3 to 10\n"
+        "        the generation run failed (the batch log says why)\n"
+        "  both  2 with a line \"ZYLBatch: ...\" on standard error: a host error. Found before\n"
+        "        the job (command line, job file, library, opening the log or state file): no\n"
+        "        job runs. A log or state file that could not be written to the end: reported\n"
+        "        after the job ran.\n"
+        "\n"
+        "Every message, its cause and its fix: HOST.md, installed as\n"
+        "<prefix>/" ZYL_INSTALL_DOCDIR "/HOST.md (docs/HOST.md in the sources).\n";
     return text;
 }
 

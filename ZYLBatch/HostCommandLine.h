@@ -36,6 +36,8 @@ struct CommandLineResult {
 CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args);
 
 std::string HelpText();
+// The usage of qst with its three ARGs, for a call with another number of them.
+std::string QstUsageText();
 std::string VersionText();
 
 }  // namespace ZYLBatch

@@ -52,24 +52,32 @@ void HostOutput::Attach() {
     m_attached = true;
 }
 
+namespace {
+
+// Keeps the cause of a file's first failed write: by the time the file is closed, errno tells
+// nothing about it.
+void NoteWriteFailure(bool failed, int& firstError) {
+    if (failed && firstError == 0) firstError = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
 void HostOutput::WriteLog(const char* data, std::size_t size) {
     if (m_recording) m_recordedLog.append(data, size);
-    // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
-    // failure is reported when the output is closed.
-    if (m_logError != 0) return;
     errno = 0;
+    bool failed = std::fwrite(data, 1, size, m_log) != size;
     // The generator that the job starts shares the host's standard streams; what the job logged
     // before must be out first.
-    if (std::fwrite(data, 1, size, m_log) != size || std::fflush(m_log) != 0) {
-        m_logError = errno != 0 ? errno : EIO;
-    }
+    failed = std::fflush(m_log) != 0 || failed;
+    NoteWriteFailure(failed, m_logError);
 }
 
 void HostOutput::WriteState(int state) {
     if (m_recording) m_recordedStates.push_back(state);
     if (m_states) {
-        std::fprintf(m_states, "%d\n", state);
-        std::fflush(m_states);
+        errno = 0;
+        const bool failed = std::fprintf(m_states, "%d\n", state) < 0;
+        NoteWriteFailure(std::fflush(m_states) != 0 || failed, m_statesError);
     }
     if (m_showProgress) std::fprintf(stderr, "ZYLBatch: progress %d%%\n", state);
 }
@@ -82,26 +90,25 @@ bool HostOutput::Close(std::string& failedFile, std::string& cause) {
         m_attached = false;
     }
     bool written = true;
-    const auto finish = [&](std::FILE*& file, bool close, const std::string& name) {
+    const auto finish = [&](std::FILE*& file, bool close, const std::string& name,
+                            int& firstError) {
         if (!file) return;
         errno = 0;
-        bool fine = std::fflush(file) == 0 && !std::ferror(file);
-        if (close && std::fclose(file) != 0) fine = false;
-        if (!fine && written) {
+        NoteWriteFailure(std::fflush(file) != 0 || std::ferror(file), firstError);
+        if (close) {
+            errno = 0;
+            NoteWriteFailure(std::fclose(file) != 0, firstError);
+        }
+        if (firstError != 0 && written) {
             written = false;
             failedFile = name;
-            cause = errno != 0 ? std::strerror(errno) : "write error";
+            cause = std::strerror(firstError);
         }
         file = nullptr;
+        firstError = 0;
     };
-    if (m_logError != 0 && written) {
-        written = false;
-        failedFile = m_logName;
-        cause = std::strerror(m_logError);
-    }
-    m_logError = 0;
-    finish(m_log, m_logIsFile, m_logName);
-    finish(m_states, true, m_statesName);
+    finish(m_log, m_logIsFile, m_logName, m_logError);
+    finish(m_states, true, m_statesName, m_statesError);
     return written;
 }
 

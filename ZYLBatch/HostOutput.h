@@ -41,9 +41,10 @@ class HostOutput {
 
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
-    int m_logError = 0;  // errno of the first failed write to the log
     std::string m_logName;
+    int m_logError = 0;  // errno of the first failed write, 0 while none failed
     std::FILE* m_states = nullptr;
+    int m_statesError = 0;
     std::string m_statesName;
     bool m_showProgress = false;
     bool m_attached = false;

@@ -14,6 +14,7 @@
 #include "HostOutput.h"
 #include "IndexPath.h"
 #include "JobFile.h"
+#include "JobFileNames.h"
 #include "JobLibrary.h"
 #include "JobList.h"
 #include "JobRunner.h"
@@ -24,6 +25,8 @@ namespace ZYLBatch {
 namespace {
 
 constexpr int kHostError = 2;
+// The overwrite choice, the output directory and the output file name.
+constexpr std::size_t kCommandLineEntryArguments = 3;
 
 // A job file holds a few parameters: one past this size is refused, read no further than that.
 constexpr std::size_t kJobFileLimit = 4u << 20;
@@ -38,7 +41,7 @@ int HostError(const std::string& message) {
 bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
     const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
     if (path.empty()) {
-        HostError("cannot find the job library next to the program; name it with --library");
+        HostError("the job library: not found next to the program: name it with --library FILE");
         return false;
     }
     std::string cause;
@@ -73,6 +76,11 @@ bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
     if (!parsed.setup) {
         HostError(path + ":" + std::to_string(parsed.error.line) + ": " + parsed.error.cause);
         return false;
+    }
+    // A misspelt name would only show as a parameter that the job cannot get.
+    for (const JobFileNameWarning& warning : UnknownNameWarnings(parsed.names)) {
+        std::fprintf(stderr, "ZYLBatch: %s:%d: %s\n", path.c_str(), warning.line,
+                     warning.text.c_str());
     }
     setup = std::move(*parsed.setup);
     return true;
@@ -220,6 +228,13 @@ int CallCommandLineEntry(const HostCommand& command, const std::string& programN
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
     const int answer = RunCommandLineEntry(arguments, library.BatchMainQST());
     if (!CloseOutput(output)) return kHostError;
+    // The entry answers 1 without a line of its own: the host says what it wanted.
+    if (command.arguments.size() != kCommandLineEntryArguments) {
+        const std::string message =
+            "ZYLBatch: qst: takes three ARGs, " + std::to_string(command.arguments.size()) +
+            " given (the entry answered " + std::to_string(answer) + ")\n" + QstUsageText();
+        std::fputs(message.c_str(), stderr);
+    }
     return answer;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Utf8Text.h"
 
@@ -46,6 +47,7 @@ class Parser {
             std::string_view line = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            m_lineNumber = lineNumber;
             std::string cause = ParseLine(line);
             if (!cause.empty()) {
                 JobFileResult failed;
@@ -58,6 +60,7 @@ class Parser {
         result.setup->input = m_input;
         result.setup->output = m_output;
         result.setup->settings = m_settings;
+        result.names = std::move(m_names);
         return result;
     }
 
@@ -113,7 +116,19 @@ class Parser {
         if (!CurrentEntries().emplace(name, std::string(value)).second) {
             return "the name " + name + " given twice in this section";
         }
+        m_names.push_back({SectionName(), name, m_lineNumber});
         return {};
+    }
+
+    const char* SectionName() const {
+        switch (m_section) {
+            case Section::Input:
+                return "input";
+            case Section::Output:
+                return "output";
+            default:
+                return "settings";
+        }
     }
 
     std::map<std::string, std::string>& CurrentEntries() {
@@ -128,6 +143,8 @@ class Parser {
     }
 
     Section m_section = Section::None;
+    int m_lineNumber = 0;
+    std::vector<JobFileName> m_names;
     std::set<Section> m_seen;
     std::optional<ZYLHost::ParameterMap> m_input;
     std::optional<ZYLHost::ParameterMap> m_output;

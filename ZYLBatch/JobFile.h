@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/ZYLBatchHostModel.h"
 
@@ -15,10 +16,18 @@ struct JobFileError {
     std::string cause;  // what is wrong, one line of text
 };
 
+// Where a name stands in the file, so that a name no job reads can be pointed at.
+struct JobFileName {
+    std::string section;  // "input", "output" or "settings"
+    std::string name;
+    int line = 0;
+};
+
 struct JobFileResult {
     // The batch as the file describes it; empty when the file is malformed.
     std::optional<ZYLHost::BatchSetup> setup;
-    JobFileError error;  // meaningful only without a setup
+    std::vector<JobFileName> names;  // in the order of the file, with a setup
+    JobFileError error;              // meaningful only without a setup
 };
 
 // Rules:

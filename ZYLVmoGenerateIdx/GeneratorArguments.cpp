@@ -3,6 +3,12 @@
 namespace ZYLGenerator {
 
 const char kUsageLine[] = "usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...";
+const char kUsageDetails[] =
+    "Writes OUTPUT_PATH.ZYLNxoIdx, the sorted index of the regular files under each DIRECTORY,\n"
+    "through a temporary file and a rename, so an earlier index stays whole on failure.\n"
+    "The batch job starts it with its output path and directories. Exit status: 0 the index was\n"
+    "written; 1 a directory could not be read or the index could not be written (the reason\n"
+    "on standard error); 2 a usage error.\n";
 
 std::string NativePath(std::string path) {
 #if !defined(_WIN32)

@@ -7,6 +7,7 @@
 namespace ZYLGenerator {
 
 extern const char kUsageLine[];
+extern const char kUsageDetails[];  // what --help adds to the usage line
 
 struct GeneratorArguments {
     std::string indexPath;                      // OUTPUT_PATH followed by ".ZYLNxoIdx", native

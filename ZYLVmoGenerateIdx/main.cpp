@@ -45,6 +45,10 @@ int Generate(const GeneratorArguments& arguments) {
 }
 
 int Run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("%s\n%s", kUsageLine, kUsageDetails);
+        return 0;
+    }
     GeneratorArguments arguments;
     if (!ParseArguments(args, arguments)) {
         std::fprintf(stderr, "%s\n", kUsageLine);

@@ -22,6 +22,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/platform/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform
     FILES_MATCHING PATTERN "*.h")
 
+# ZYLBatch --help points here for its messages and their fixes.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/HOST.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 install(EXPORT ${ZYL_PACKAGE}Targets
     NAMESPACE ${ZYL_PACKAGE}::
     DESTINATION ${ZYL_PACKAGE_DIR})

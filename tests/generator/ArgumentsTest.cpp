@@ -1,4 +1,4 @@
-// The command line: usage errors, and backslashes as separators on POSIX.
+// The command line: usage errors, --help, and backslashes as separators on POSIX.
 #include <gtest/gtest.h>
 
 #include "GeneratorFixture.h"
@@ -23,6 +23,16 @@ TEST(GeneratorArgumentsTest, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_EQ(run.errorOutput, "usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...\n");
     }
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
+}
+
+TEST(GeneratorArgumentsTest, HelpGoesToStandardOutputAndExitsZero) {
+    for (const char* option : {"--help", "-h"}) {
+        const ZYLTest::ProgramRun run = ZYLTest::RunProgram(ZYLTest::RealGenerator(), {option});
+        EXPECT_EQ(run.exitStatus, 0) << option;
+        EXPECT_EQ(run.out.rfind("usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...", 0), 0u)
+            << run.out;
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 #if !defined(_WIN32)

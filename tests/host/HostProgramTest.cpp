@@ -158,6 +158,12 @@ TEST_F(HostProgram, HelpAndVersion) {
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(StartsWith(Text(help.out), "Usage:\n  ZYLBatch run JOBFILE")) << help.out;
     EXPECT_EQ(help.err, "");
+    // What a job needs of the environment, and where the rest is written down.
+    for (const char* part :
+         {"ZYLInstallPath", "ZYLKnowledgePath", "ZYLGraphicPath", "TRV_QST_OUT", "TRV_QST_TMP",
+          "Exit status:", "/share/doc/ZYLVmoGenerateIdxBatch/HOST.md"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
     const ProgramRun version = Batch({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_TRUE(StartsWith(version.out, "ZYLBatch ")) << version.out;
@@ -176,7 +182,8 @@ TEST_F(HostProgram, LogIsTruncatedAndStatesAreAppended) {
         kJobWithoutInput);
     WriteFile(ZYLTest::FromUtf8(File(log)), "an older log that is longer than the new one\n");
     WriteFile(ZYLTest::FromUtf8(File(states)), "7\n");
-    const ProgramRun run = Batch({"run", job, "--log", File(log), "--state", File(states)});
+    // Both option forms carry the non-ASCII bytes through the wide command line on Windows.
+    const ProgramRun run = Batch({"run", job, "--log=" + File(log), "--state", File(states)});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");  // not a terminal: no progress shown
@@ -285,12 +292,61 @@ TEST_F(HostProgram, QstCallsTheCommandLineEntryWithTheArgumentsAsGiven) {
               "ERROR : The output file already exists and you have not decided to overwrite it\n");
 }
 
+TEST_F(HostProgram, QstWithAnotherNumberOfArgumentsShowsItsUsage) {
+    for (const Args& arguments : {Args{}, Args{"1", "out"}, Args{"1", "out", "idx", "more"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        Args args{"qst", "--log", File("log.txt")};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = Batch(args);
+        // The entry's answer, with no log line of its own.
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), "");
+        EXPECT_TRUE(StartsWith(
+            run.err, "ZYLBatch: qst: takes three ARGs, " + std::to_string(arguments.size()) +
+                         " given (the entry answered 1)\nUsage:\n  ZYLBatch qst "))
+            << run.err;
+        EXPECT_NE(run.err.find("OVERWRITE OUTPUTDIR FILENAME"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(HostProgram, AMisspeltNameIsWarnedAboutAndTheJobRunsAsTheEntryDecides) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    const std::string job = WriteJob("job.ini",
+                                     "# the line numbers count this line\n[input]\n"
+                                     "PathsNumber = 1\nInputDirectories1 = \"" +
+                                         Utf8(m_root) +
+                                         "\"\nInputOverwirte = 1\n"
+                                         "[output]\nOutputDirectory = \"" +
+                                         m_out + "\"\nOutputFilename = idx\n");
+    const ProgramRun run = Batch({"run", job, "--log", File("log.txt")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "ZYLBatch: " + job +
+                           ":5: warning: [input] InputOverwirte is read by no job; did you mean "
+                           "InputOverwrite?\n");
+    EXPECT_TRUE(EndsWith(ReadFile(m_dir.Path() / "log.txt"),
+                         "ERROR : Impossible to get the overwriting value\n"));
+}
+
+#if !defined(_WIN32)
+TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
+    const std::string job = WriteJob("job.ini", kJobWithoutInput);
+    const std::string full = "/dev/full";
+    if (!fs::exists(full)) GTEST_SKIP() << "no " << full << " here";
+    const std::string cause = ": cannot write: No space left on device\n";
+    // The log cannot be written: the states show that the job ran.
+    const ProgramRun log = Batch({"run", job, "--log", full, "--state", File("states.txt")});
+    EXPECT_EQ(log.exitStatus, 2);
+    EXPECT_EQ(log.err, "ZYLBatch: " + full + cause);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "100\n");
+    // The states cannot be written: the log shows that the job ran.
+    const ProgramRun states = Batch({"run", job, "--log", File("log.txt"), "--state", full});
+    EXPECT_EQ(states.exitStatus, 2);
+    EXPECT_EQ(states.err, "ZYLBatch: " + full + cause);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
+}
+#endif
+
 TEST_F(HostProgram, QstAnswersWithoutAnyLine) {
-    // argc is not 4: answer 1.
-    const ProgramRun few = Batch({"qst", "--log", File("log.txt"), "1", "out"});
-    EXPECT_EQ(few.exitStatus, 1);
-    EXPECT_EQ(few.err, "");
-    EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), "");
     // No directory in the environment: answer 2, which is the entry's, not a host error.
     const ProgramRun empty = Batch({"qst", "1", Utf8(m_dir.Path()), "idx"});
     EXPECT_EQ(empty.exitStatus, 2);

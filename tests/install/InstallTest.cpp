@@ -61,7 +61,7 @@ TEST(Install, AnotherProjectFindsThePackageAndLinksTheLibrary) {
     // batchmainQST answers 1 for a wrong argument count: the library was found and called.
     const ProgramRun host = RunProgram(prefix / "bin" / "ZYLBatch", {"qst", "one"});
     EXPECT_EQ(host.exitStatus, 1) << host.err;
-    EXPECT_EQ(host.err, "");
+    EXPECT_EQ(host.err.rfind("ZYLBatch: qst: takes three ARGs, 1 given", 0), 0u) << host.err;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The names that the job reads from a job file. Any other name is read by no job, most often a
+// misspelling that the job then reports as a parameter it cannot get: the host warns about it
+// before the job runs, naming the known name nearest to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "JobFile.h"
+
+namespace ZYLBatch {
+
+struct JobFileNameWarning {
+    int line = 0;
+    std::string text;  // "warning: ...", one line
+};
+
+// One warning for each name that no job reads where it stands, in the order of the file.
+std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileName>& names);
+
+// The edit distance of two texts: insertions, deletions, substitutions and swaps of two
+// neighbouring bytes each count 1.
+std::size_t EditDistance(const std::string& a, const std::string& b);
+
+}  // namespace ZYLBatch
