@@ -1,6 +1,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,15 +79,23 @@ bool AtomicFile::Create(const std::string& path, Failure& failure) {
         std::string candidate =
             shortName ? DirectoryOf(path) + "ZYLNxoIdx" + suffix + std::to_string(attempt)
                       : path + suffix + std::to_string(attempt);
+        // A stop that lands between the creation and the bookkeeping waits until the handler can
+        // find the file.
+        sigset_t stops;
+        sigset_t previous;
+        sigemptyset(&stops);
+        for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, signalNumber);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous);
         int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int error = errno;
         if (descriptor >= 0) {
             m_descriptor = descriptor;
             m_open = true;
             m_temporaryPath = candidate;
             g_temporaryPath.store(m_temporaryPath.c_str());
-            return true;
         }
-        int error = errno;
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (descriptor >= 0) return true;
         if (error == ENAMETOOLONG && !shortName) {
             shortName = true;
         } else if (error != EEXIST) {

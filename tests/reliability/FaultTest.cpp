@@ -342,6 +342,58 @@ pid_t HeldGenerator(const fs::path& hold, pid_t host) {
     return static_cast<pid_t>(std::stol(ZYLTest::ReadFile(pidFile)));
 }
 
+// The host stopped the moment its real generator's temporary file appears, by each of the four
+// signals in turn: the host ends by it, the generator removes its temporary file, and the index is
+// the earlier one, or the complete new one when the generator was quicker.
+TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile) {
+    const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
+    Declare({large});
+    const std::string complete = WriteIndex(large);
+    const std::string earlier = WriteIndex(m_small);
+    const fs::path jobFile = m_temp.Path() / "large.job";
+    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + large +
+                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                    Output() + "\nOutputFilename = idx\n");
+    const int stops[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int kept = 0;
+    int attempt = 0;
+    for (; attempt < 40 && kept < 4; ++attempt) {
+        const int stop = stops[attempt % 4];
+        SCOPED_TRACE("signal " + std::to_string(stop));
+        ZYLTest::WriteFile(IndexFile(), earlier);
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        GeneratorKiller killer(m_output, "idx.ZYLNxoIdx", stop, true);
+        const pid_t host = StartHost({"run", jobFile.string(), "--log", m_temp.Str() + "/log"},
+                                     devNull, m_temp.Path() / "stderr", false);
+        close(devNull);
+        ASSERT_GT(host, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const bool sent = killer.Stop();
+        const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
+        const int orphanError = errno;
+        EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+
+        const std::string index = ZYLTest::ReadFile(IndexFile());
+        ASSERT_TRUE(index == earlier || index == complete) << index.substr(0, 200);
+        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(index, complete);  // the job was over before the signal
+            continue;
+        }
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+        if (index == earlier) ++kept;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_GE(kept, 1) << "no signal landed while the generator wrote";
+    RecordProperty("kept", kept);
+    RecordProperty("attempts", attempt);
+}
+
 TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
     const std::string earlier = "the earlier index\n";
     const std::string recorded = "recorded\n";  // what the recording generator writes

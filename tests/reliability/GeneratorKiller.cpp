@@ -27,10 +27,11 @@ pid_t ParentOf(pid_t pid) {
 }  // namespace
 
 GeneratorKiller::GeneratorKiller(std::filesystem::path directory, std::string indexName,
-                                 int signalNumber)
+                                 int signalNumber, bool viaItsHost)
     : m_directory(std::move(directory)),
       m_prefix(std::move(indexName) + ".tmp"),
       m_signal(signalNumber),
+      m_viaItsHost(viaItsHost),
       m_thread([this] { Watch(); }) {}
 
 GeneratorKiller::~GeneratorKiller() {
@@ -61,8 +62,10 @@ bool GeneratorKiller::TrySignal() {
     for (pid_t writer : writers) {
         // Only a generator that this process started, never a process that took over the number
         // of one that left its file behind.
-        if (writer <= 0 || ParentOf(writer) != getpid()) continue;
-        if (kill(writer, m_signal) == 0) {
+        if (writer <= 0) continue;
+        const pid_t target = m_viaItsHost ? ParentOf(writer) : writer;
+        if (target <= 0 || ParentOf(target) != getpid()) continue;
+        if (kill(target, m_signal) == 0) {
             m_sent = true;
             return true;
         }

@@ -12,8 +12,10 @@ namespace ZYLReliability {
 
 class GeneratorKiller {
   public:
-    // Watches directory for "<indexName>.tmp<process id>-<n>" of a child of this process.
-    GeneratorKiller(std::filesystem::path directory, std::string indexName, int signalNumber);
+    // Watches directory for "<indexName>.tmp<process id>-<n>" of a child of this process, or with
+    // viaItsHost of a grandchild, whose parent (the host that started it) then gets the signal.
+    GeneratorKiller(std::filesystem::path directory, std::string indexName, int signalNumber,
+                    bool viaItsHost = false);
     ~GeneratorKiller();
     GeneratorKiller(const GeneratorKiller&) = delete;
     GeneratorKiller& operator=(const GeneratorKiller&) = delete;
@@ -28,6 +30,7 @@ class GeneratorKiller {
     std::filesystem::path m_directory;
     std::string m_prefix;
     int m_signal;
+    bool m_viaItsHost;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_sent{false};
     std::thread m_thread;

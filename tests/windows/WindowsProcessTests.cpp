@@ -1,5 +1,6 @@
 // The environment and program start of the Windows backend: the wide environment, program paths
-// with blanks and without ".exe", non-ASCII arguments, exit statuses and start failures.
+// with blanks and without ".exe", non-ASCII arguments, exit statuses, start failures, and the job
+// object that ends a program with its caller.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
 
@@ -155,6 +157,53 @@ TEST_F(WindowsProcessTest, WithoutWaitingAnswersTheProcessId) {
     CloseHandle(process);
     const std::vector<std::string> expected = {program, "x"};
     EXPECT_EQ(Recorded(), expected);
+}
+
+// ZYLBatch runs a job whose generator waits; ZYLBatch is terminated (as the task manager or a
+// closed console would end it): its job object takes the generator with it.
+TEST_F(WindowsProcessTest, TheProgramEndsWithItsCaller) {
+    const std::string root = work.Str() + "\\root";
+    Install(root);
+    fs::create_directories(work.Path() / "out");
+    const fs::path jobFile = work.Path() / "a.job";
+    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + root +
+                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                    work.Str() + "\\out\nOutputFilename = idx\n");
+    ScopedEnv install("ZYLInstallPath", root);
+    const fs::path hold = work.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
+
+    const fs::path host = ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM);
+    std::wstring commandLine = L"ZYLBatch run \"" + jobFile.wstring() + L"\" --log \"" +
+                               (work.Path() / "log").wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION hostProcess{};
+    ASSERT_TRUE(CreateProcessW(host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &hostProcess));
+    CloseHandle(hostProcess.hThread);
+
+    const fs::path pidFile = ZYLTest::FromUtf8(ZYLTest::Utf8(hold) + ".pid");
+    while (!fs::exists(pidFile) &&
+           WaitForSingleObject(hostProcess.hProcess, 10) == static_cast<DWORD>(WAIT_TIMEOUT)) {
+    }
+    ASSERT_TRUE(fs::exists(pidFile)) << "the host ended before its generator ran";
+    const DWORD generatorId = static_cast<DWORD>(std::stoul(ZYLTest::ReadFile(pidFile)));
+    HANDLE generator = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, generatorId);
+    ASSERT_NE(generator, nullptr);
+    BOOL inJob = FALSE;
+    EXPECT_TRUE(IsProcessInJob(generator, nullptr, &inJob));
+    EXPECT_TRUE(inJob);
+
+    TerminateProcess(hostProcess.hProcess, 9);
+    WaitForSingleObject(hostProcess.hProcess, INFINITE);
+    CloseHandle(hostProcess.hProcess);
+    // Generous: a generator that outlives its host waits for the file below, for ever.
+    EXPECT_EQ(WaitForSingleObject(generator, 60000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the generator outlived its host";
+    ZYLTest::WriteFile(hold, "");
+    WaitForSingleObject(generator, 60000);
+    CloseHandle(generator);
 }
 
 TEST_F(WindowsProcessTest, ProgramsThatCannotStartAreStartFailures) {

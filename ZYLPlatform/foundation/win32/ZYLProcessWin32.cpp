@@ -23,7 +23,8 @@ bool IsFile(const std::wstring& path) {
 std::wstring ResolveProgram(const char* program) {
     std::wstring path = ZYLWin32::Widen(program);
     const std::size_t separator = path.find_last_of(L"\\/");
-    if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) == std::wstring::npos) {
+    if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) ==
+        std::wstring::npos) {
         path += L".exe";
     }
     if (IsFile(path)) return path;
