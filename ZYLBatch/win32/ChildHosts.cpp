@@ -67,8 +67,24 @@ struct Child {
 
 }  // namespace
 
+// The job object of the jobs' hosts: when the runner ends, however it ends, the system closes it
+// and ends whatever still runs in it. Null when it cannot be had; the hosts then run without that
+// guarantee, as the generator does under a host that cannot have one.
+HANDLE MakeKillOnCloseJob() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
 struct ChildHosts::State {
     std::vector<Child> running;
+    HANDLE job = MakeKillOnCloseJob();  // never closed by hand: its closing ends the hosts
 };
 
 ChildHosts::ChildHosts() : m_state(new State) {
@@ -124,6 +140,8 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
     CloseHandle(input);
     CloseHandle(output);
     if (!started) return false;
+    if (m_state->job) AssignProcessToJobObject(m_state->job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     m_state->running.push_back({job, process.hProcess});
     return true;
