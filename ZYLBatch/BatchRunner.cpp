@@ -1,7 +1,9 @@
 #include "BatchRunner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -253,9 +255,13 @@ class Batch {
         if (!m_settings.logDir) {
             // The whole log as one block, after its job, so that no two logs mix.
             const std::string heading = "=== " + m_jobs[i].jobFile + " ===\n";
-            std::fwrite(heading.data(), 1, heading.size(), stdout);
-            std::fwrite(log.data(), 1, log.size(), stdout);
-            std::fflush(stdout);
+            errno = 0;
+            const bool written =
+                std::fwrite(heading.data(), 1, heading.size(), stdout) == heading.size() &&
+                std::fwrite(log.data(), 1, log.size(), stdout) == log.size() &&
+                std::fflush(stdout) == 0;
+            // As for one job: the run goes on, and the failure is a host error at its end.
+            if (!written && m_outputError == 0) m_outputError = errno != 0 ? errno : EIO;
         }
         // What the job's host and its generator wrote themselves, also as one block.
         const std::string output = ReadOrEmpty(m_files[i].output);
@@ -325,6 +331,11 @@ class Batch {
             HostError(*m_settings.report + ": cannot write: " + cause);
             if (stopRequest == 0) return kHostError;
         }
+        if (m_outputError != 0) {
+            HostError(std::string("standard output: cannot write: ") +
+                      std::strerror(m_outputError));
+            if (stopRequest == 0) return kHostError;
+        }
         if (stopRequest != 0) EndAsStopped(stopRequest);
         return summary.failed == 0 && summary.notStarted == 0 ? 0 : 1;
     }
@@ -339,6 +350,7 @@ class Batch {
     std::string m_program;
     std::size_t m_done = 0;
     std::size_t m_failed = 0;
+    int m_outputError = 0;  // errno of the first failed write to standard output
 };
 
 }  // namespace

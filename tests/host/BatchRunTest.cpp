@@ -316,6 +316,16 @@ pid_t StartInOwnGroup(const std::vector<std::string>& arguments, const fs::path&
     return pid;
 }
 
+TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const pid_t runner = ZYLTest::StartProgram(ZYL_BATCH_PROGRAM, {"run", a, b}, "/dev/full");
+    ASSERT_GT(runner, 0);
+    EXPECT_EQ(ZYLTest::WaitForProgram(runner), 2);
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+}
+
 TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     Args jobs;
     for (const char* name : {"a", "b", "c", "d"})
