@@ -110,13 +110,15 @@ class Batch {
           m_jobs(jobs),
           m_records(jobs.size()),
           m_files(jobs.size()),
-          m_started(jobs.size()) {}
+          m_started(jobs.size()),
+          m_slots(jobs.size()) {}
 
     int Run() {
         if (!Check()) return kHostError;
         const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
         std::size_t width = m_settings.jobs == 0 ? processors : m_settings.jobs;
         width = std::min({width, m_jobs.size(), ChildHosts::Capacity()});
+        for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);
         MakeStandardOutputBinary();
         const auto begin = Clock::now();
         ProgressLine progress(StandardErrorIsTerminal());
@@ -176,12 +178,6 @@ class Batch {
             HostError("cannot find the program's own file to start the jobs");
             return false;
         }
-        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            const std::string stem = std::to_string(i);
-            if (m_files[i].log.empty()) m_files[i].log = m_scratch.File(stem + ".log");
-            if (m_files[i].states.empty()) m_files[i].states = m_scratch.File(stem + ".states");
-            m_files[i].output = m_scratch.File(stem + ".out");
-        }
         return true;
     }
 
@@ -215,6 +211,15 @@ class Batch {
         if (m_settings.logDir) record.log = m_files[i].log;
         record.start = std::chrono::system_clock::now();
         m_started[i] = Clock::now();
+        // The scratch files belong to a slot of the pool and serve its jobs one after the other:
+        // the job's host truncates the log and its output, and only what it appends to the states
+        // is read.
+        m_slots[i] = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        const std::string slot = std::to_string(m_slots[i]);
+        if (!m_settings.logDir) m_files[i].log = m_scratch.File(slot + ".log");
+        if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
+        m_files[i].output = m_scratch.File(slot + ".out");
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
         // The job file by its absolute path: the same file for the child, never an option.
         std::error_code error;
@@ -231,6 +236,7 @@ class Batch {
             ++m_done;
             m_report.Write(JobRecordLine(record));
             Forget(record);
+            m_freeSlots.push_back(m_slots[i]);
             return;
         }
         record.outcome = JobRecord::Outcome::Failed;  // until it ends well
@@ -269,7 +275,7 @@ class Batch {
             std::fwrite(output.data(), 1, output.size(), stderr);
             std::fflush(stderr);
         }
-        RemoveScratchFiles(i);
+        m_freeSlots.push_back(m_slots[i]);
         m_files[i] = JobFiles();
         if (record.outcome != JobRecord::Outcome::Succeeded) ++m_failed;
         ++m_done;
@@ -283,13 +289,6 @@ class Batch {
         JobRecord outcomeOnly;
         outcomeOnly.outcome = record.outcome;
         record = std::move(outcomeOnly);
-    }
-
-    void RemoveScratchFiles(std::size_t i) {
-        std::error_code error;
-        if (!m_settings.logDir) fs::remove(PathFromUtf8(m_files[i].log), error);
-        if (!m_settings.stateDir) fs::remove(PathFromUtf8(m_files[i].states), error);
-        fs::remove(PathFromUtf8(m_files[i].output), error);
     }
 
     ProgressCounts Counts(const ChildHosts& children, Clock::time_point begin) const {
@@ -345,6 +344,8 @@ class Batch {
     std::vector<JobRecord> m_records;
     std::vector<JobFiles> m_files;
     std::vector<Clock::time_point> m_started;
+    std::vector<std::size_t> m_slots;  // the pool slot of each running job
+    std::vector<std::size_t> m_freeSlots;
     BatchReport m_report;
     ScratchDirectory m_scratch;
     std::string m_program;

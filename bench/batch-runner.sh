@@ -44,21 +44,30 @@ done
 
 now_ms() { date +%s%3N; }
 
-# run LABEL JOBDIR ARGS...: times one run and samples the runner's memory while it runs.
+# run LABEL JOBDIR ARGS...: times one run, then samples the runner's memory in a second one (the
+# sampling would otherwise add its interval to the time).
 run() {
     local label="$1" jobs="$2"
     shift 2
-    rm -rf "$work/logs" "$work/out"/*
-    local start end pid rss=0 hwm=0 line tenth=0 total
+    local start end status pid rss=0 hwm=0 line tenth=0 total summary
     total=$(ls "$jobs" | wc -l)
+    rm -rf "$work/logs" "$work/out"/*
     start=$(now_ms)
+    "$bin/ZYLBatch" run "$jobs" --log-dir "$work/logs" --report "$work/report.jsonl" "$@" \
+        > /dev/null 2> "$work/stderr"
+    status=$?
+    end=$(now_ms)
+    summary=$(tail -n 1 "$work/report.jsonl")
+
+    rm -rf "$work/logs" "$work/out"/* "$work/report.jsonl"
     "$bin/ZYLBatch" run "$jobs" --log-dir "$work/logs" --report "$work/report.jsonl" "$@" \
         > /dev/null 2> "$work/stderr" &
     pid=$!
     while kill -0 "$pid" 2> /dev/null; do
         line=$(awk '/^VmRSS/ { r = $2 } /^VmHWM/ { h = $2 } END { print r + 0, h + 0 }' \
             "/proc/$pid/status" 2> /dev/null) || break
-        [ -n "$line" ] && { rss=${line% *}; [ "${line#* }" -gt 0 ] && hwm=${line#* }; }
+        # A process that has just ended reads as zeros: the last figures stand.
+        if [ -n "$line" ] && [ "${line#* }" -gt 0 ]; then rss=${line% *}; hwm=${line#* }; fi
         if [ "$tenth" -eq 0 ] && [ -f "$work/report.jsonl" ] &&
             [ "$(wc -l < "$work/report.jsonl")" -ge $(( total / 10 )) ]; then
             tenth=$rss
@@ -66,10 +75,6 @@ run() {
         sleep 0.05
     done
     wait "$pid"
-    local status=$?
-    end=$(now_ms)
-    local summary
-    summary=$(tail -n 1 "$work/report.jsonl")
     printf '%-24s %6d ms  status %d  runner VmRSS %5d KiB after a tenth of the jobs, %5d KiB at the end, VmHWM %5d KiB\n  %s\n' \
         "$label" $(( end - start )) "$status" "$tenth" "$rss" "$hwm" "$summary"
     last_ms=$(( end - start ))

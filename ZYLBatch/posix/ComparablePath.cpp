@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -19,9 +20,15 @@ std::string ComparablePath(const std::string& path) {
     whole = whole.lexically_normal();
     // The directory's links are followed; the file's own name is not, since the index replaces
     // whatever stands there.
-    const fs::path directory = fs::weakly_canonical(whole.parent_path(), error);
-    if (!error) whole = directory / whole.filename();
-    return whole.string();
+    // The jobs of a run mostly share a few directories: each is resolved once.
+    static std::map<std::string, std::string> resolved;
+    const std::string parent = whole.parent_path().string();
+    auto known = resolved.find(parent);
+    if (known == resolved.end()) {
+        const fs::path directory = fs::weakly_canonical(parent, error);
+        known = resolved.emplace(parent, error ? parent : directory.string()).first;
+    }
+    return (fs::path(known->second) / whole.filename()).string();
 }
 
 }  // namespace ZYLBatch

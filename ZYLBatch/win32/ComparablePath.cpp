@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -18,8 +19,15 @@ std::string ComparablePath(const std::string& path) {
     const fs::path absolute = fs::absolute(whole, error);
     if (!error) whole = absolute;
     whole = whole.lexically_normal();
-    const fs::path directory = fs::weakly_canonical(whole.parent_path(), error);
-    if (!error) whole = directory / whole.filename();
+    // The jobs of a run mostly share a few directories: each is resolved once.
+    static std::map<std::wstring, fs::path> resolved;
+    const fs::path parent = whole.parent_path();
+    auto known = resolved.find(parent.wstring());
+    if (known == resolved.end()) {
+        const fs::path directory = fs::weakly_canonical(parent, error);
+        known = resolved.emplace(parent.wstring(), error ? parent : directory).first;
+    }
+    whole = known->second / whole.filename();
     // File names differ in letter case only as the system's upper-case mapping sees it.
     std::wstring key = whole.wstring();
     if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
