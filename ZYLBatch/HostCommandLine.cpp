@@ -33,6 +33,18 @@ bool ParseCount(const std::string& text, long& count) {
     return true;
 }
 
+bool ParseJobCount(const std::string& text, long& count) {
+    if (text.empty() || text.size() > 4) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 4096) return false;
+    count = value;
+    return true;
+}
+
 // Every option of every command. --help and --version are answered wherever they stand.
 const OptionSpec kOptions[] = {
     {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
@@ -49,6 +61,25 @@ const OptionSpec kOptions[] = {
     {"--state", "FILE", kRun, "append each published state to FILE, one decimal line each",
      [](HostCommand& c, const std::string& v) {
          c.state = v;
+         return std::string();
+     }},
+    {"--jobs", "N", kRun, "run up to N jobs at once (default 1; 0: one per processor)",
+     [](HostCommand& c, const std::string& v) {
+         return ParseJobCount(v, c.jobs) ? std::string() : v + ": not a count from 0 to 4096";
+     }},
+    {"--log-dir", "DIR", kRun, "write each job's log to DIR/<job file name>.log",
+     [](HostCommand& c, const std::string& v) {
+         c.logDir = v;
+         return std::string();
+     }},
+    {"--state-dir", "DIR", kRun, "append each job's states to DIR/<job file name>.states",
+     [](HostCommand& c, const std::string& v) {
+         c.stateDir = v;
+         return std::string();
+     }},
+    {"--report", "FILE", kRun, "write a JSON Lines report of the jobs to FILE",
+     [](HostCommand& c, const std::string& v) {
+         c.report = v;
          return std::string();
      }},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
@@ -75,7 +106,7 @@ struct CommandSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"run", kRun, "JOBFILE"},
+    {"run", kRun, "JOBFILE..."},
     {"qst", kQst, "[--] OVERWRITE OUTPUTDIR FILENAME"},
 };
 
@@ -144,9 +175,8 @@ class CommandParser {
             m_command.arguments.push_back(arg);
             return {};
         }
-        if (m_haveJobFile) return arg + ": a second JOBFILE (run takes one)";
         m_haveJobFile = true;
-        m_command.jobFile = arg;
+        m_command.jobFiles.push_back(arg);
         return {};
     }
 
@@ -183,16 +213,26 @@ class CommandParser {
 };
 
 // "  ZYLBatch run JOBFILE [--library FILE] ...": the shown options that take a value.
+// Continuation lines stand under the first operand, and no line passes 80 columns.
 std::string UsageLine(const CommandSpec& command) {
+    std::string text;
     std::string line = "  ZYLBatch " + std::string(command.name);
-    if (command.bit == kRun) line += std::string(" ") + command.operands;
+    const std::string indent(line.size(), ' ');
+    const auto add = [&](const std::string& part) {
+        if (line.size() + 1 + part.size() > 80) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += " " + part;
+    };
+    if (command.bit == kRun) add(command.operands);
     for (const OptionSpec& option : kOptions) {
         if ((option.commands & command.bit) && option.help && option.valueName) {
-            line += std::string(" [") + option.name + " " + option.valueName + "]";
+            add(std::string("[") + option.name + " " + option.valueName + "]");
         }
     }
-    if (command.bit != kRun) line += std::string(" ") + command.operands;
-    return line + "\n";
+    if (command.bit != kRun) add(command.operands);
+    return text + line + "\n";
 }
 
 const char kQstArguments[] =
@@ -213,6 +253,9 @@ std::string HelpText() {
         "  ZYLBatch --version\n"
         "\n"
         "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
+        "      Several JOBFILEs (a directory: its *.job files by name) run one after the other,\n"
+        "      or --jobs at once, each in a host process of its own. Exit status 0 when every\n"
+        "      job succeeded, 1 when one failed.\n"
         "qst   calls the job library's batchmainQST with the program's name and three ARGs; it\n"
         "      indexes the directories that the environment declares.\n";
     text += kQstArguments;
@@ -221,7 +264,7 @@ std::string HelpText() {
         if (!option.help) continue;
         std::string left = std::string("  ") + option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
-        left.resize(left.size() < 18 ? 18 : left.size() + 1, ' ');
+        left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
         text += left + option.help + "\n";
     }
     text +=
@@ -236,7 +279,7 @@ std::string HelpText() {
         "  TRV_QST_TMP       the scratch directory of that mode\n"
         "\n"
         "Exit status:\n"
-        "  run   0 the job succeeded; 1 it failed (the batch log says why)\n"
+        "  run   0 the job (every job) succeeded; 1 it (one of them) failed (see the log)\n"
         "  qst   the entry's answer: 0 success; 1 not three ARGs (usage on standard error), or\n"
         "        OUTPUTDIR or FILENAME empty; 2 the environment declares no directory; 3 to 10\n"
         "        the generation run failed (the batch log says why)\n"

@@ -1,5 +1,6 @@
 // The host program's command line:
-//   ZYLBatch run JOBFILE [--library FILE] [--log FILE] [--state FILE]
+//   ZYLBatch run JOBFILE... [--library FILE] [--log FILE] [--state FILE] [--jobs N]
+//                [--log-dir DIR] [--state-dir DIR] [--report FILE]
 //   ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]
 //   ZYLBatch --help | --version
 // The options are one table (HostCommandLine.cpp): an option is added there, with its help line.
@@ -14,12 +15,16 @@ namespace ZYLBatch {
 struct HostCommand {
     enum class Kind { Run, CommandLineEntry, Help, Version };
     Kind kind = Kind::Help;
-    std::string jobFile;                 // run
-    std::optional<std::string> library;  // run, qst
-    std::optional<std::string> log;      // run, qst
-    std::optional<std::string> state;    // run
-    std::vector<std::string> arguments;  // qst: the ARGs as given
-    long repeat = 1;                     // run: how many times the job runs (for testing)
+    std::vector<std::string> jobFiles;    // run: job files and directories, in order
+    std::optional<std::string> library;   // run, qst
+    std::optional<std::string> log;       // run, qst
+    std::optional<std::string> state;     // run
+    std::vector<std::string> arguments;   // qst: the ARGs as given
+    long repeat = 1;                      // run: how many times the job runs (for testing)
+    long jobs = 1;                        // run: jobs at once; 0 for the number of processors
+    std::optional<std::string> logDir;    // run: DIR/<job file name>.log for each job
+    std::optional<std::string> stateDir;  // run: DIR/<job file name>.states for each job
+    std::optional<std::string> report;    // run: the JSON Lines report
 };
 
 struct CommandLineResult {

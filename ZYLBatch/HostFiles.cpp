@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -82,6 +83,21 @@ std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cau
     std::FILE* file = Open(path, append ? "ab" : "wb");
     if (!file) cause = ErrorText(errno);
     return file;
+}
+
+bool MakeDirectories(const std::string& path, std::string& cause) {
+    std::error_code error;
+    const std::filesystem::path directory = PathFromUtf8(path);
+    std::filesystem::create_directories(directory, error);
+    if (!error && std::filesystem::is_directory(directory, error)) return true;
+    cause = error ? error.message() : "not a directory";
+    return false;
+}
+
+std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,
+                               const std::string& suffix) {
+    const std::string name = Utf8FromPath(PathFromUtf8(jobFile).filename()) + suffix;
+    return Utf8FromPath(PathFromUtf8(directory) / PathFromUtf8(name));
 }
 
 void MakeStandardOutputBinary() {

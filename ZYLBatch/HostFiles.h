@@ -19,6 +19,13 @@ bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& conte
 // Null with the cause on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
 
+// Makes the directory and its parents where they are missing. False with the cause.
+bool MakeDirectories(const std::string& path, std::string& cause);
+
+// DIR/<the job file's own name><suffix>: where a job's log or states go in a directory.
+std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,
+                               const std::string& suffix);
+
 // Standard output without any translation of line ends.
 void MakeStandardOutputBinary();
 

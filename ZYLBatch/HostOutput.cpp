@@ -63,6 +63,7 @@ void NoteWriteFailure(bool failed, int& firstError) {
 }  // namespace
 
 void HostOutput::WriteLog(const char* data, std::size_t size) {
+    if (m_recording) m_recordedLog.append(data, size);
     // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
     // failure is reported when the output is closed.
     if (m_logError != 0) return;
@@ -75,6 +76,7 @@ void HostOutput::WriteLog(const char* data, std::size_t size) {
 }
 
 void HostOutput::WriteState(int state) {
+    if (m_recording) m_recordedStates.push_back(state);
     if (m_states) {
         errno = 0;
         const bool failed = std::fprintf(m_states, "%d\n", state) < 0;

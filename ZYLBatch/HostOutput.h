@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ZYLBatch {
 
@@ -25,6 +26,11 @@ class HostOutput {
     // Hands the log and the states of every job from now on to the files.
     void Attach();
 
+    // Keeps a copy of the log and the states as well, for a report on the job.
+    void Record() { m_recording = true; }
+    const std::string& RecordedLog() const { return m_recordedLog; }
+    const std::vector<int>& RecordedStates() const { return m_recordedStates; }
+
     // Stops handing them over and closes the files. False with the failing file when something
     // could not be written.
     bool Close(std::string& failedFile, std::string& cause);
@@ -35,13 +41,15 @@ class HostOutput {
 
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
-    int m_logError = 0;  // errno of the first failed write to the log
     std::string m_logName;
     std::FILE* m_states = nullptr;
     int m_statesError = 0;
     std::string m_statesName;
     bool m_showProgress = false;
     bool m_attached = false;
+    bool m_recording = false;
+    std::string m_recordedLog;
+    std::vector<int> m_recordedStates;
 };
 
 }  // namespace ZYLBatch

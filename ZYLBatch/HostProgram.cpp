@@ -1,15 +1,24 @@
 #include "HostProgram.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
+#include "BatchReport.h"
+#include "BatchRunner.h"
 #include "HostCommandLine.h"
 #include "HostFiles.h"
 #include "HostOutput.h"
+#include "IndexPath.h"
 #include "JobFile.h"
 #include "JobFileNames.h"
 #include "JobLibrary.h"
+#include "JobList.h"
 #include "JobRunner.h"
+#include "LoggedCommand.h"
 
 namespace ZYLBatch {
 
@@ -97,22 +106,116 @@ bool CloseOutput(HostOutput& output) {
     return true;
 }
 
-int Run(const HostCommand& command) {
+// The log and state files of a job that runs in this process: as named, or in the directories.
+bool PlaceOutput(const HostCommand& command, const std::string& jobFile,
+                 std::optional<std::string>& log, std::optional<std::string>& state) {
+    log = command.log;
+    state = command.state;
+    const auto place = [&](const std::optional<std::string>& directory, const char* suffix,
+                           std::optional<std::string>& file) {
+        if (!directory) return true;
+        std::string cause;
+        if (!MakeDirectories(*directory, cause)) {
+            HostError(*directory + ": cannot make the directory: " + cause);
+            return false;
+        }
+        file = JobFileInDirectory(*directory, jobFile, suffix);
+        return true;
+    };
+    return place(command.logDir, ".log", log) && place(command.stateDir, ".states", state);
+}
+
+// One job file, run in this process as many times as --repeat says.
+int RunInProcess(const HostCommand& command, const std::string& jobFile) {
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
     ZYLHost::BatchSetup setup;
-    if (!ReadJobFile(command.jobFile, setup)) return kHostError;
+    if (!ReadJobFile(jobFile, setup)) return kHostError;
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
+    std::optional<std::string> log;
+    std::optional<std::string> state;
+    if (!PlaceOutput(command, jobFile, log, state)) return kHostError;
     HostOutput output;
-    if (!OpenOutput(command, output)) return kHostError;
-    output.Attach();
-    bool allSucceeded = true;
-    for (long i = 0; i < command.repeat; ++i) {
-        if (RunJob(setup, library.BatchMain()) != 0) allSucceeded = false;
+    std::string file;
+    std::string cause;
+    if (!output.Open(log, state, file, cause)) {
+        return HostError(file + ": cannot open for writing: " + cause);
     }
-    if (!CloseOutput(output)) return kHostError;
-    return allSucceeded ? 0 : 1;
+    BatchReport report;
+    JobRecord record;
+    if (command.report) {
+        if (!report.Open(*command.report, cause)) {
+            return HostError(*command.report + ": cannot open for writing: " + cause);
+        }
+        output.Record();
+        record.jobFile = jobFile;
+        record.index = JobIndexPath(setup);
+        record.log = log;
+    }
+    output.Attach();
+    record.start = std::chrono::system_clock::now();
+    const auto begin = std::chrono::steady_clock::now();
+    int answer = 0;
+    for (long i = 0; i < command.repeat; ++i) {
+        const int thisAnswer = RunJob(setup, library.BatchMain());
+        if (thisAnswer != 0 || answer == 0) answer = thisAnswer;
+    }
+    int status = answer == 0 ? 0 : 1;
+    if (!CloseOutput(output)) status = kHostError;
+    if (!report.IsOpen()) return status;
+
+    record.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - begin);
+    record.exitStatus = status;
+    record.answer = answer;
+    record.outcome = status == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
+    record.states = output.RecordedStates();
+    record.command = LoggedCommand(output.RecordedLog());
+    BatchSummary summary;
+    (status == 0 ? summary.succeeded : summary.failed) = 1;
+    summary.duration = record.duration;
+    report.Write(JobRecordLine(record));
+    report.Write(SummaryLine(summary));
+    if (!report.Close(cause)) {
+        HostError(*command.report + ": cannot write: " + cause);
+        return kHostError;
+    }
+    return status;
+}
+
+// Several job files: each job in a host process of its own.
+int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFiles) {
+    if (command.log) return HostError("--log: names one file for one job (several: --log-dir)");
+    if (command.state) {
+        return HostError("--state: names one file for one job (several: --state-dir)");
+    }
+    if (command.repeat != 1) return HostError("--repeat: takes one job file");
+    std::vector<BatchJob> jobs;
+    for (const std::string& jobFile : jobFiles) {
+        ZYLHost::BatchSetup setup;
+        if (!ReadJobFile(jobFile, setup)) return kHostError;
+        jobs.push_back({jobFile, JobIndexPath(setup)});
+    }
+    JobLibrary library;
+    if (!LoadLibrary(command, library)) return kHostError;
+    BatchSettings settings;
+    settings.jobs = static_cast<std::size_t>(command.jobs);
+    std::error_code error;
+    const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+    settings.library = error ? path : Utf8FromPath(absolute);
+    settings.logDir = command.logDir;
+    settings.stateDir = command.stateDir;
+    settings.report = command.report;
+    return RunBatch(settings, jobs);
+}
+
+int Run(const HostCommand& command) {
+    const JobListResult list = ExpandJobList(command.jobFiles);
+    if (!list.error.empty()) return HostError(list.error);
+    if (list.files.size() == 1) return RunInProcess(command, list.files.front());
+    return RunSeveral(command, list.files);
 }
 
 int CallCommandLineEntry(const HostCommand& command, const std::string& programName) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "JobLibrary.h"
+#include "ProgramPath.h"
 
 namespace ZYLBatch {
 
@@ -36,9 +37,10 @@ JobLibrary::AnyFunction JobLibrary::Find(const char* name) const {
 }
 
 std::string DefaultJobLibraryPath() {
+    const std::string self = ProgramPath();
+    if (self.empty()) return {};
+    const fs::path program(self);
     std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
     const fs::path bin = program.parent_path();
     const fs::path installed =
         (bin / ".." / ZYL_INSTALL_LIBDIR / ZYL_JOB_LIBRARY_FILE_NAME).lexically_normal();

@@ -6,6 +6,7 @@
 
 #include "HostFiles.h"
 #include "JobLibrary.h"
+#include "ProgramPath.h"
 
 namespace ZYLBatch {
 
@@ -57,18 +58,9 @@ JobLibrary::AnyFunction JobLibrary::Find(const char* name) const {
 }
 
 std::string DefaultJobLibraryPath() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return Utf8FromPath(fs::path(buffer).parent_path() / ZYL_JOB_LIBRARY_FILE_NAME);
+    const std::string self = ProgramPath();
+    if (self.empty()) return {};
+    return Utf8FromPath(PathFromUtf8(self).parent_path() / ZYL_JOB_LIBRARY_FILE_NAME);
 }
 
 }  // namespace ZYLBatch

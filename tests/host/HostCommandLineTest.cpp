@@ -17,7 +17,7 @@ TEST(HostCommandLine, RunTakesTheJobFileAndTheOptionsInAnyOrder) {
     ASSERT_TRUE(result.command) << result.error;
     const HostCommand& command = *result.command;
     EXPECT_EQ(command.kind, HostCommand::Kind::Run);
-    EXPECT_EQ(command.jobFile, "job.ini");
+    EXPECT_EQ(command.jobFiles, Args{"job.ini"});
     EXPECT_EQ(command.log, "l.txt");
     EXPECT_EQ(command.state, "s.txt");
     EXPECT_EQ(command.library, "j");
@@ -89,7 +89,7 @@ TEST(HostCommandLine, OptionForms) {
         const auto result = ParseHostCommandLine(c.args);
         ASSERT_TRUE(result.command) << result.error;
         EXPECT_EQ(result.command->kind, HostCommand::Kind::Run);
-        EXPECT_EQ(result.command->jobFile, c.jobFile);
+        EXPECT_EQ(result.command->jobFiles, Args{c.jobFile});
         EXPECT_EQ(result.command->log, c.log);
     }
 }
@@ -112,6 +112,21 @@ TEST(HostCommandLine, HelpAndVersion) {
     EXPECT_EQ(entry.command->arguments, Args{"--help"});
 }
 
+TEST(HostCommandLine, RunTakesSeveralJobFilesAndTheBatchOptions) {
+    const auto result =
+        ParseHostCommandLine({"run", "a.job", "--jobs", "0", "jobs", "--log-dir=logs", "b.job",
+                              "--state-dir", "states", "--report", "r.jsonl"});
+    ASSERT_TRUE(result.command) << result.error;
+    const HostCommand& command = *result.command;
+    EXPECT_EQ(command.jobFiles, (Args{"a.job", "jobs", "b.job"}));
+    EXPECT_EQ(command.jobs, 0);
+    EXPECT_EQ(command.logDir, "logs");
+    EXPECT_EQ(command.stateDir, "states");
+    EXPECT_EQ(command.report, "r.jsonl");
+    EXPECT_EQ(ParseHostCommandLine({"run", "a"}).command->jobs, 1);
+    EXPECT_EQ(ParseHostCommandLine({"run", "a", "--jobs", "4096"}).command->jobs, 4096);
+}
+
 TEST(HostCommandLine, HiddenRepeatCount) {
     const auto result = ParseHostCommandLine({"run", "job", "--repeat", "10000"});
     ASSERT_TRUE(result.command) << result.error;
@@ -126,7 +141,8 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         Args args;
         std::string error;
     };
-    const std::string runOptions = " (its options: --library, --log, --state)";
+    const std::string runOptions =
+        " (its options: --library, --log, --state, --jobs, --log-dir, --state-dir, --report)";
     const Case cases[] = {
         {{}, "no command given (known: run, qst)"},
         {{"runn", "job"}, "runn: unknown command (known: run, qst)"},
@@ -134,7 +150,6 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
          "--library: an option before the command, or unknown command (known: run, qst)"},
         {{"run"}, "run: JOBFILE missing"},
         {{"run", "--log", "l"}, "run: JOBFILE missing"},
-        {{"run", "a", "b"}, "b: a second JOBFILE (run takes one)"},
         {{"run", "job", "--log"}, "--log: FILE missing (--log FILE, or --log=FILE)"},
         // The next option is not taken for a value.
         {{"run", "job", "--log", "--state", "s"},
@@ -148,6 +163,9 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         {{"qst", "--state", "s"},  // qst publishes nothing
          "--state: not an option of qst (its options: --library, --log)"},
         {{"run", "job", "--repeat", "0"}, "--repeat: 0: not a count from 1 to 1000000000"},
+        {{"run", "job", "--jobs", "4097"}, "--jobs: 4097: not a count from 0 to 4096"},
+        {{"run", "job", "--jobs=-1"}, "--jobs: -1: not a count from 0 to 4096"},
+        {{"run", "job", "--jobs", "x"}, "--jobs: x: not a count from 0 to 4096"},
     };
     for (const Case& c : cases) {
         const auto result = ParseHostCommandLine(c.args);

@@ -110,6 +110,8 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const std::string platform = BuildPath(ZYL_PLATFORM_LIBRARY);
     const std::string log = File("log.txt");
     const std::string unwritable = Utf8(m_dir.Path() / "no-such-dir" / "log.txt");
+    const std::string noJobs = File("no-jobs");
+    fs::create_directories(m_dir.Path() / "no-jobs" / "dir.job");
     struct Case {
         Args args;
         std::string line;  // what stderr starts with
@@ -118,9 +120,8 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const Case cases[] = {
         {{"run", bad, "--log", log}, bad + ":3: a line without \"=\"", true},
         {{"run", missing, "--log", log}, missing + ": cannot read the job file: ", false},
-        {{"run", Utf8(m_dir.Path()), "--log", log},
-         Utf8(m_dir.Path()) + ": cannot read the job file: ",
-         false},
+        // A directory stands for its *.job files: none is a host error.
+        {{"run", noJobs, "--log", log}, noJobs + ": the directory holds no *.job file", true},
         {{"run", good, "--library", noLibrary, "--log", log},
          noLibrary + ": cannot load the job library: ",
          false},

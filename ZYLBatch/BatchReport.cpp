@@ -1,0 +1,111 @@
+#include "BatchReport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "HostFiles.h"
+#include "JsonText.h"
+
+namespace ZYLBatch {
+
+namespace {
+
+std::string OptionalText(const std::optional<std::string>& text) {
+    return text ? JsonString(*text) : "null";
+}
+
+std::string OptionalNumber(const std::optional<long long>& number) {
+    return number ? std::to_string(*number) : "null";
+}
+
+const char* OutcomeName(JobRecord::Outcome outcome) {
+    switch (outcome) {
+        case JobRecord::Outcome::Succeeded:
+            return "succeeded";
+        case JobRecord::Outcome::Failed:
+            return "failed";
+        default:
+            return "not started";
+    }
+}
+
+}  // namespace
+
+std::string IsoTime(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<milliseconds>(time.time_since_epoch());
+    const std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1000);
+    const int millis = static_cast<int>(sinceEpoch.count() % 1000);
+    // The run is single-threaded: gmtime's shared buffer is safe here.
+    const std::tm* utc = std::gmtime(&seconds);
+    if (!utc) return "1970-01-01T00:00:00.000Z";
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc->tm_year + 1900,
+                  utc->tm_mon + 1, utc->tm_mday, utc->tm_hour, utc->tm_min, utc->tm_sec, millis);
+    return text;
+}
+
+std::string JobRecordLine(const JobRecord& record) {
+    const bool started = record.outcome != JobRecord::Outcome::NotStarted;
+    std::string states = "[";
+    for (std::size_t i = 0; i < record.states.size(); ++i) {
+        if (i > 0) states += ',';
+        states += std::to_string(record.states[i]);
+    }
+    states += ']';
+    std::optional<long long> status;
+    if (record.exitStatus) status = *record.exitStatus;
+    std::optional<long long> answer;
+    if (record.answer) answer = *record.answer;
+    std::optional<long long> signal;
+    if (record.signal != 0) signal = record.signal;
+    std::optional<long long> duration;
+    if (started) duration = record.duration.count();
+    return std::string("{\"job\":") + JsonString(record.jobFile) + ",\"outcome\":\"" +
+           OutcomeName(record.outcome) + "\",\"status\":" + OptionalNumber(status) +
+           ",\"signal\":" + OptionalNumber(signal) + ",\"answer\":" + OptionalNumber(answer) +
+           ",\"states\":" + states + ",\"index\":" + OptionalText(record.index) +
+           ",\"command\":" + OptionalText(record.command) + ",\"log\":" + OptionalText(record.log) +
+           ",\"start\":" + (started ? "\"" + IsoTime(record.start) + "\"" : std::string("null")) +
+           ",\"duration_ms\":" + OptionalNumber(duration) + "}";
+}
+
+std::string SummaryLine(const BatchSummary& summary) {
+    std::optional<long long> stop;
+    if (summary.stopSignal != 0) stop = summary.stopSignal;
+    return "{\"summary\":true,\"succeeded\":" + std::to_string(summary.succeeded) +
+           ",\"failed\":" + std::to_string(summary.failed) +
+           ",\"not_started\":" + std::to_string(summary.notStarted) +
+           ",\"stopped_by\":" + OptionalNumber(stop) +
+           ",\"duration_ms\":" + std::to_string(summary.duration.count()) + "}";
+}
+
+BatchReport::~BatchReport() {
+    std::string cause;
+    Close(cause);
+}
+
+bool BatchReport::Open(const std::string& path, std::string& cause) {
+    m_file = OpenForWriting(path, false, cause);
+    return m_file != nullptr;
+}
+
+void BatchReport::Write(const std::string& line) {
+    if (!m_file) return;
+    std::fwrite(line.data(), 1, line.size(), m_file);
+    std::fputc('\n', m_file);
+    std::fflush(m_file);
+}
+
+bool BatchReport::Close(std::string& cause) {
+    if (!m_file) return true;
+    errno = 0;
+    bool fine = std::fflush(m_file) == 0 && !std::ferror(m_file);
+    if (std::fclose(m_file) != 0) fine = false;
+    m_file = nullptr;
+    if (!fine) cause = errno != 0 ? std::strerror(errno) : "write error";
+    return fine;
+}
+
+}  // namespace ZYLBatch

@@ -1,0 +1,63 @@
+// The batch report: JSON Lines, one object for each job of the run and a summary object last.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZYLBatch {
+
+struct JobRecord {
+    enum class Outcome { Succeeded, Failed, NotStarted };
+    std::string jobFile;
+    Outcome outcome = Outcome::NotStarted;
+    std::optional<int> exitStatus;       // the job's host: 0 success, 1 failure, 2 host error
+    int signal = 0;                      // the signal that ended the job's host, 0 for none
+    std::optional<int> answer;           // what batchmain answered, when known
+    std::vector<int> states;             // the published values, in order
+    std::optional<std::string> index;    // the index file, as the job names it
+    std::optional<std::string> command;  // the generator's command line, as logged
+    std::optional<std::string> log;      // the file that holds the job's log
+    std::chrono::system_clock::time_point start;
+    std::chrono::milliseconds duration{0};
+};
+
+struct BatchSummary {
+    std::size_t succeeded = 0;
+    std::size_t failed = 0;
+    std::size_t notStarted = 0;
+    std::chrono::milliseconds duration{0};
+    int stopSignal = 0;  // the stop request that ended the run early, 0 for none
+};
+
+// The record's line, without its line break.
+std::string JobRecordLine(const JobRecord& record);
+std::string SummaryLine(const BatchSummary& summary);
+
+// A point in time as ISO 8601 UTC with milliseconds: 2026-12-23T15:21:46.123Z.
+std::string IsoTime(std::chrono::system_clock::time_point time);
+
+class BatchReport {
+  public:
+    BatchReport() = default;
+    ~BatchReport();
+    BatchReport(const BatchReport&) = delete;
+    BatchReport& operator=(const BatchReport&) = delete;
+
+    // Creates or truncates the file. False with the cause.
+    bool Open(const std::string& path, std::string& cause);
+    bool IsOpen() const { return m_file != nullptr; }
+
+    // Each line is written out at once, so that a reader sees every job as it ends.
+    void Write(const std::string& line);
+
+    // False with the cause when something could not be written.
+    bool Close(std::string& cause);
+
+  private:
+    std::FILE* m_file = nullptr;
+};
+
+}  // namespace ZYLBatch

@@ -1,0 +1,363 @@
+#include "BatchRunner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include "BatchReport.h"
+#include "ChildHosts.h"
+#include "HostFiles.h"
+#include "IndexPath.h"
+#include "LoggedCommand.h"
+#include "ProgramPath.h"
+#include "ProgressLine.h"
+
+namespace ZYLBatch {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kHostError = 2;
+
+int HostError(const std::string& message) {
+    std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
+    return kHostError;
+}
+
+// A job's log, states or own output; a log of a few lines, kept whole up to a size no job reaches.
+std::string ReadOrEmpty(const std::string& path) {
+    constexpr std::size_t kLimit = std::size_t{256} << 20;
+    std::string content;
+    std::string cause;
+    if (!ReadFileUpTo(path, kLimit, content, cause)) content.clear();
+    return content;
+}
+
+std::uintmax_t SizeOrZero(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(PathFromUtf8(path), error);
+    return error ? 0 : size;
+}
+
+// The decimal lines that a job's host appended to its state file.
+std::vector<int> ParseStates(const std::string& text) {
+    std::vector<int> states;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+        if (!line.empty()) states.push_back(std::atoi(line.c_str()));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return states;
+}
+
+// A fresh directory for the files of the jobs that have no place of their own, removed at the
+// end of the run.
+class ScratchDirectory {
+  public:
+    bool Make(std::string& cause) {
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        if (error) {
+            cause = error.message();
+            return false;
+        }
+        std::random_device seed;
+        std::mt19937_64 random(seed() ^
+                               static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
+            if (fs::create_directory(candidate, error)) {
+                m_path = candidate;
+                return true;
+            }
+        }
+        cause = error ? error.message() : "no free name";
+        return false;
+    }
+    ~ScratchDirectory() {
+        std::error_code error;
+        if (!m_path.empty()) fs::remove_all(m_path, error);
+    }
+    std::string File(const std::string& name) const { return Utf8FromPath(m_path / name); }
+
+  private:
+    fs::path m_path;
+};
+
+// Where one job's host puts its log, its states and its own output.
+struct JobFiles {
+    std::string log;
+    std::string states;
+    std::string output;
+    std::uintmax_t statesBefore = 0;  // the state file's size before the job: it is appended to
+};
+
+class Batch {
+  public:
+    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs)
+        : m_settings(settings),
+          m_jobs(jobs),
+          m_records(jobs.size()),
+          m_files(jobs.size()),
+          m_started(jobs.size()),
+          m_slots(jobs.size()) {}
+
+    int Run() {
+        if (!Check()) return kHostError;
+        const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+        std::size_t width = m_settings.jobs == 0 ? processors : m_settings.jobs;
+        width = std::min({width, m_jobs.size(), ChildHosts::Capacity()});
+        for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);
+        MakeStandardOutputBinary();
+        const auto begin = Clock::now();
+        ProgressLine progress(StandardErrorIsTerminal());
+        ChildHosts children;
+        std::size_t next = 0;
+        bool stopForwarded = false;
+        for (;;) {
+            while (children.StopRequest() == 0 && next < m_jobs.size() &&
+                   children.Running() < width) {
+                Start(children, next++);
+            }
+            progress.Show(Counts(children, begin));
+            if (children.Running() == 0) break;
+            const std::vector<ChildEnd> ended =
+                children.Wait(StandardErrorIsTerminal() ? 1000 : 60000);
+            if (children.StopRequest() != 0 && !stopForwarded) {
+                children.ForwardStop();
+                stopForwarded = true;
+            }
+            for (const ChildEnd& end : ended) {
+                progress.Clear();
+                Finish(end);
+            }
+        }
+        progress.Finish();
+        return End(children.StopRequest(), Clock::now() - begin);
+    }
+
+  private:
+    // Everything that can fail before a job starts; false after the error line.
+    bool Check() {
+        std::vector<std::optional<std::string>> indexPaths;
+        for (const BatchJob& job : m_jobs) indexPaths.push_back(job.index);
+        if (const auto shared = FindSharedIndex(indexPaths)) {
+            HostError(m_jobs[shared->second].jobFile + ": the same index file as " +
+                      m_jobs[shared->first].jobFile + ": " + *m_jobs[shared->first].index);
+            return false;
+        }
+        if (!PlaceFiles(m_settings.logDir, ".log", &JobFiles::log) ||
+            !PlaceFiles(m_settings.stateDir, ".states", &JobFiles::states)) {
+            return false;
+        }
+        if (m_settings.report) {
+            std::string cause;
+            if (!m_report.Open(*m_settings.report, cause)) {
+                HostError(*m_settings.report + ": cannot open for writing: " + cause);
+                return false;
+            }
+        }
+        std::string cause;
+        if (!m_scratch.Make(cause)) {
+            HostError("cannot make a temporary directory: " + cause);
+            return false;
+        }
+        m_program = ProgramPath();
+        if (m_program.empty()) {
+            HostError("cannot find the program's own file to start the jobs");
+            return false;
+        }
+        return true;
+    }
+
+    // DIR/<job file name><suffix> for every job: made, and no two jobs sharing one.
+    bool PlaceFiles(const std::optional<std::string>& directory, const char* suffix,
+                    std::string JobFiles::*file) {
+        if (!directory) return true;
+        std::string cause;
+        if (!MakeDirectories(*directory, cause)) {
+            HostError(*directory + ": cannot make the directory: " + cause);
+            return false;
+        }
+        std::map<std::string, std::size_t> seen;
+        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+            const std::string path = JobFileInDirectory(*directory, m_jobs[i].jobFile, suffix);
+            const auto inserted = seen.emplace(ComparablePath(path), i);
+            if (!inserted.second) {
+                HostError(m_jobs[i].jobFile + ": the same file name as " +
+                          m_jobs[inserted.first->second].jobFile + ": " + path);
+                return false;
+            }
+            m_files[i].*file = path;
+        }
+        return true;
+    }
+
+    void Start(ChildHosts& children, std::size_t i) {
+        JobRecord& record = m_records[i];
+        record.jobFile = m_jobs[i].jobFile;
+        record.index = m_jobs[i].index;
+        if (m_settings.logDir) record.log = m_files[i].log;
+        record.start = std::chrono::system_clock::now();
+        m_started[i] = Clock::now();
+        // The scratch files belong to a slot of the pool and serve its jobs one after the other:
+        // the job's host truncates the log and its output, and only what it appends to the states
+        // is read.
+        m_slots[i] = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        const std::string slot = std::to_string(m_slots[i]);
+        if (!m_settings.logDir) m_files[i].log = m_scratch.File(slot + ".log");
+        if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
+        m_files[i].output = m_scratch.File(slot + ".out");
+        m_files[i].statesBefore = SizeOrZero(m_files[i].states);
+        // The job file by its absolute path: the same file for the child, never an option.
+        std::error_code error;
+        fs::path jobFile = fs::absolute(PathFromUtf8(m_jobs[i].jobFile), error);
+        if (error) jobFile = PathFromUtf8(m_jobs[i].jobFile);
+        const std::vector<std::string> arguments{
+            "run",   Utf8FromPath(jobFile), "--library", m_settings.library,
+            "--log", m_files[i].log,        "--state",   m_files[i].states};
+        std::string cause;
+        if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
+            HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
+            record.outcome = JobRecord::Outcome::Failed;
+            ++m_failed;
+            ++m_done;
+            m_report.Write(JobRecordLine(record));
+            Forget(record);
+            m_freeSlots.push_back(m_slots[i]);
+            return;
+        }
+        record.outcome = JobRecord::Outcome::Failed;  // until it ends well
+    }
+
+    void Finish(const ChildEnd& end) {
+        const std::size_t i = end.job;
+        JobRecord& record = m_records[i];
+        record.duration =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started[i]);
+        record.exitStatus = end.exitStatus;
+        record.signal = end.signal;
+        if (end.exitStatus == 0) record.answer = 0;
+        if (end.exitStatus == 1) record.answer = -1;
+        record.outcome =
+            end.exitStatus == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
+        const std::string log = ReadOrEmpty(m_files[i].log);
+        record.command = LoggedCommand(log);
+        const std::string states = ReadOrEmpty(m_files[i].states);
+        record.states = ParseStates(
+            states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
+        if (!m_settings.logDir) {
+            // The whole log as one block, after its job, so that no two logs mix.
+            const std::string heading = "=== " + m_jobs[i].jobFile + " ===\n";
+            errno = 0;
+            const bool written =
+                std::fwrite(heading.data(), 1, heading.size(), stdout) == heading.size() &&
+                std::fwrite(log.data(), 1, log.size(), stdout) == log.size() &&
+                std::fflush(stdout) == 0;
+            // As for one job: the run goes on, and the failure is a host error at its end.
+            if (!written && m_outputError == 0) m_outputError = errno != 0 ? errno : EIO;
+        }
+        // What the job's host and its generator wrote themselves, also as one block.
+        const std::string output = ReadOrEmpty(m_files[i].output);
+        if (!output.empty()) {
+            std::fwrite(output.data(), 1, output.size(), stderr);
+            std::fflush(stderr);
+        }
+        m_freeSlots.push_back(m_slots[i]);
+        m_files[i] = JobFiles();
+        if (record.outcome != JobRecord::Outcome::Succeeded) ++m_failed;
+        ++m_done;
+        m_report.Write(JobRecordLine(record));
+        Forget(record);
+    }
+
+    // Only the outcome of a job that has ended is kept, so that the runner does not grow with
+    // the number of jobs beyond their names.
+    static void Forget(JobRecord& record) {
+        JobRecord outcomeOnly;
+        outcomeOnly.outcome = record.outcome;
+        record = std::move(outcomeOnly);
+    }
+
+    ProgressCounts Counts(const ChildHosts& children, Clock::time_point begin) const {
+        ProgressCounts counts;
+        counts.done = m_done;
+        counts.total = m_jobs.size();
+        counts.running = children.Running();
+        counts.failed = m_failed;
+        counts.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+        return counts;
+    }
+
+    int End(int stopRequest, Clock::duration elapsed) {
+        BatchSummary summary;
+        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+            JobRecord& record = m_records[i];
+            if (record.outcome == JobRecord::Outcome::NotStarted) {
+                record.jobFile = m_jobs[i].jobFile;
+                record.index = m_jobs[i].index;
+                m_report.Write(JobRecordLine(record));
+            }
+            switch (record.outcome) {
+                case JobRecord::Outcome::Succeeded:
+                    ++summary.succeeded;
+                    break;
+                case JobRecord::Outcome::Failed:
+                    ++summary.failed;
+                    break;
+                default:
+                    ++summary.notStarted;
+            }
+        }
+        summary.duration = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+        summary.stopSignal = stopRequest;
+        m_report.Write(SummaryLine(summary));
+        std::string cause;
+        if (!m_report.Close(cause)) {
+            HostError(*m_settings.report + ": cannot write: " + cause);
+            if (stopRequest == 0) return kHostError;
+        }
+        if (m_outputError != 0) {
+            HostError(std::string("standard output: cannot write: ") +
+                      std::strerror(m_outputError));
+            if (stopRequest == 0) return kHostError;
+        }
+        if (stopRequest != 0) EndAsStopped(stopRequest);
+        return summary.failed == 0 && summary.notStarted == 0 ? 0 : 1;
+    }
+
+    const BatchSettings& m_settings;
+    const std::vector<BatchJob>& m_jobs;
+    std::vector<JobRecord> m_records;
+    std::vector<JobFiles> m_files;
+    std::vector<Clock::time_point> m_started;
+    std::vector<std::size_t> m_slots;  // the pool slot of each running job
+    std::vector<std::size_t> m_freeSlots;
+    BatchReport m_report;
+    ScratchDirectory m_scratch;
+    std::string m_program;
+    std::size_t m_done = 0;
+    std::size_t m_failed = 0;
+    int m_outputError = 0;  // errno of the first failed write to standard output
+};
+
+}  // namespace
+
+int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs) {
+    return Batch(settings, jobs).Run();
+}
+
+}  // namespace ZYLBatch

@@ -1,0 +1,33 @@
+// A run of several job files: each job in a host process of its own (this program, started
+// again for one job file), up to a given number at once, their logs kept apart, a report a
+// program can read, and a stop that reaches every running job.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZYLBatch {
+
+struct BatchJob {
+    std::string jobFile;               // as named on the command line or found in a directory
+    std::optional<std::string> index;  // the index file the job will write, if it names one
+};
+
+struct BatchSettings {
+    std::size_t jobs = 1;  // how many at once; 0 for the number of processors
+    std::string library;   // the job library that every job's host loads
+    std::optional<std::string> logDir;
+    std::optional<std::string> stateDir;
+    std::optional<std::string> report;
+};
+
+// Checks what can fail before any job starts (two jobs that would write the same index, log or
+// state file; directories that cannot be made; a report that cannot be opened) and then runs the
+// jobs in their order. Answers 0 when every job succeeded, 1 when one failed, 2 after a host
+// error line when no job was started. A stop request ends the process by that request, after
+// the running jobs have ended and the report has been written.
+int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs);
+
+}  // namespace ZYLBatch

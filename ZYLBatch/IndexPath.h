@@ -1,0 +1,28 @@
+// Which index file a job will write, and whether two jobs of a run would write the same one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/ZYLBatchHostModel.h"
+
+namespace ZYLBatch {
+
+// The index file as the job names it in its log: the output directory (with "default" asked of
+// the knowledge services and scratch mode applied, as the job does, then trailing separators
+// removed), a backslash, the output file name and ".ZYLNxoIdx". Nothing when the job stops
+// before it names one (no output set, no output directory or file name, no default directory).
+std::optional<std::string> JobIndexPath(const ZYLHost::BatchSetup& setup);
+
+// The path as the system tells files apart: absolute, "." and ".." resolved, the directory's
+// symbolic links followed where it exists; backslashes are separators; on Windows letter case
+// does not count. Two paths with the same key name the same file.
+std::string ComparablePath(const std::string& path);
+
+// The first two positions in indexPaths that name the same file, if any.
+std::optional<std::pair<std::size_t, std::size_t>> FindSharedIndex(
+    const std::vector<std::optional<std::string>>& indexPaths);
+
+}  // namespace ZYLBatch

@@ -1,0 +1,15 @@
+// JSON texts for the batch report: a string literal escaped as JSON requires.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ZYLBatch {
+
+// The text as a JSON string literal, double quotes included. Quotes, backslashes and control
+// characters are escaped; everything else stands as UTF-8. A byte that does not belong to a well
+// formed UTF-8 sequence becomes U+FFFD, so that the report stays valid JSON whatever a POSIX
+// path holds.
+std::string JsonString(std::string_view text);
+
+}  // namespace ZYLBatch

@@ -1,0 +1,385 @@
+// ZYLBatch running several job files: a table of runs with real job files, the recording
+// generator and real child hosts, checked by exit status, the files in --log-dir, the report's
+// objects and the logs on standard output; the refusals before any job starts; a stop while jobs
+// run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+#include "JsonText.h"
+#include "ZYLChildProcess.h"
+#include "ZYLTestSupport.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZYLTest::ProgramRun;
+using ZYLTest::ReadFile;
+using ZYLTest::ScopedEnv;
+using ZYLTest::TempDir;
+using ZYLTest::Utf8;
+using Args = std::vector<std::string>;
+
+const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The value text of a field of a report line: "name":<value> up to the next field.
+std::string Field(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t begin = at + key.size();
+    const std::size_t end = line.find(",\"", begin);
+    return line.substr(begin, (end == std::string::npos ? line.size() - 1 : end) - begin);
+}
+
+class BatchRun : public testing::Test {
+  protected:
+    BatchRun() {
+        const fs::path root =
+            ZYLTest::MakeInstallRoot(m_dir.Path() / "root", ZYLTest::RecordingGenerator());
+        m_root = Utf8(root);
+        fs::create_directories(m_dir.Path() / "out");
+        fs::create_directories(m_dir.Path() / "jobs");
+        m_installPath.emplace("ZYLInstallPath", m_root);
+    }
+
+    // A file in the test's directory, with the system's separators.
+    std::string Path(const std::string& name) const {
+        return Utf8((m_dir.Path() / ZYLTest::FromUtf8(name)).make_preferred());
+    }
+
+    // jobs/<name>: a good job writing out/<index>.ZYLNxoIdx, or one that fails at once.
+    std::string Job(const std::string& name, const std::string& index, bool good = true,
+                    const std::string& outputDirectory = {}) {
+        const std::string out = outputDirectory.empty() ? Path("out") : outputDirectory;
+        const std::string text = good
+                                     ? "[input]\nPathsNumber = 1\nInputDirectories1 = \"" + m_root +
+                                           "\"\nInputOverwrite = 1\n[output]\n"
+                                           "OutputDirectory = \"" +
+                                           out + "\"\nOutputFilename = " + index + "\n"
+                                     : kJobWithoutInput;
+        ZYLTest::WriteFile(m_dir.Path() / "jobs" / name, text);
+        return Path("jobs/" + name);
+    }
+
+    ProgramRun Batch(const Args& args) {
+        return ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
+    }
+
+    // The report's job objects by job file, and its summary.
+    void ReadReport(const std::string& report, std::map<std::string, std::string>& jobs,
+                    std::string& summary) const {
+        const std::vector<std::string> lines = Lines(ReadFile(ZYLTest::FromUtf8(report)));
+        ASSERT_FALSE(lines.empty());
+        summary = lines.back();
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::string job = Field(lines[i], "job");
+            EXPECT_TRUE(jobs.emplace(job, lines[i]).second) << "twice: " << job;
+        }
+    }
+
+    TempDir m_dir;
+    std::string m_root;
+    ScopedEnv m_scratch{"TRV_QST_OUT", std::nullopt};
+    ScopedEnv m_scratchDir{"TRV_QST_TMP", std::nullopt};
+    ScopedEnv m_knowledge{"ZYLKnowledgePath", std::nullopt};
+    ScopedEnv m_hold{"ZYL_RECORD_HOLD", std::nullopt};
+    std::optional<ScopedEnv> m_installPath;
+};
+
+TEST_F(BatchRun, RunsOfSeveralJobs) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string cc = Job("c.job", "c");
+    const std::string bad = Job("bad.job", "", false);
+    const std::string logs = Path("logs");
+    const std::string states = Path("states");
+    struct Case {
+        const char* name;
+        Args arguments;  // job files and options
+        int status;
+        std::vector<std::string> ok;  // the jobs that succeed, in the report
+        std::vector<std::string> failed;
+        bool logDir;
+    };
+    const Case cases[] = {
+        {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}, false},
+        // The directory's *.job files by name: a, b, bad, c.
+        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}, false},
+        {"four at once, logs and states in directories",
+         {cc, a, b, "--jobs", "4", "--log-dir", logs, "--state-dir", states},
+         0,
+         {a, b, cc},
+         {},
+         true},
+        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ZYLTest::FromUtf8(logs));
+        fs::remove_all(ZYLTest::FromUtf8(states));
+        const std::string report = Path("report.jsonl");
+        Args args{"run", "--report", report};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(report, jobs, summary);
+        EXPECT_EQ(jobs.size(), c.ok.size() + c.failed.size());
+        EXPECT_EQ(Field(summary, "succeeded"), std::to_string(c.ok.size())) << summary;
+        EXPECT_EQ(Field(summary, "failed"), std::to_string(c.failed.size())) << summary;
+        EXPECT_EQ(Field(summary, "not_started"), "0") << summary;
+        for (const std::string& job : c.ok) {
+            const std::string& line = jobs[ZYLBatch::JsonString(job)];
+            EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+            EXPECT_EQ(Field(line, "status"), "0") << line;
+            EXPECT_EQ(Field(line, "answer"), "0") << line;
+            EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
+            const std::string index = Path("out") + "\\" + fs::path(job).stem().string();
+            EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(index + ".ZYLNxoIdx")) << line;
+            EXPECT_NE(
+                Field(line, "command")
+                    .find(ZYLBatch::JsonString("\"" + index + "\"").substr(1, index.size() + 4)),
+                std::string::npos)
+                << line;
+            EXPECT_NE(Field(line, "start").find("T"), std::string::npos) << line;
+        }
+        for (const std::string& job : c.failed) {
+            const std::string& line = jobs[ZYLBatch::JsonString(job)];
+            EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+            EXPECT_EQ(Field(line, "status"), "1") << line;
+            EXPECT_EQ(Field(line, "answer"), "-1") << line;
+            EXPECT_EQ(Field(line, "command"), "null") << line;
+        }
+
+        if (c.logDir) {
+            // Exactly one log and one state file per job, named after the job file.
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
+                names.push_back(Utf8(entry.path().filename()));
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
+            const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
+            EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
+            EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
+            EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
+            EXPECT_EQ(run.out, "");
+        } else {
+            // Each log as one block on standard output, headed by its job file.
+            for (const auto* list : {&c.ok, &c.failed}) {
+                for (const std::string& job : *list) {
+                    const std::size_t head = run.out.find("=== " + job + " ===\n");
+                    ASSERT_NE(head, std::string::npos) << run.out;
+                    const std::size_t body = head + job.size() + 9;
+                    const std::size_t next = run.out.find("=== ", body);
+                    const std::string block = run.out.substr(body, next - body);
+                    const bool good = job != bad;
+                    EXPECT_EQ(block.rfind(good ? "Number of paths to scan :\n"
+                                               : "ERROR : Impossible to get input parameters\n",
+                                          0),
+                              0u)
+                        << block;
+                    EXPECT_EQ(Count(block, "Number of paths to scan"), good ? 1u : 0u) << block;
+                }
+            }
+            EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
+        }
+    }
+}
+
+TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
+    const std::string a = Job("a.job", "a");
+    const ProgramRun plain = Batch({"run", a});
+    EXPECT_EQ(plain.exitStatus, 0) << plain.err;
+    // The log alone, byte for byte, with no heading.
+    EXPECT_EQ(plain.out.rfind("Number of paths to scan :\n1\n\n", 0), 0u) << plain.out;
+    EXPECT_EQ(Count(plain.out, "=== "), 0u);
+
+    // The batch options apply to a single job too.
+    const std::string report = Path("one.jsonl");
+    const ProgramRun placed =
+        Batch({"run", a, "--jobs", "4", "--log-dir", Path("logs"), "--report", report});
+    EXPECT_EQ(placed.exitStatus, 0) << placed.err;
+    EXPECT_EQ(placed.out, "");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "logs" / "a.job.log"), plain.out);
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string& line = jobs.begin()->second;
+    EXPECT_EQ(Field(line, "job"), ZYLBatch::JsonString(a));
+    EXPECT_EQ(Field(line, "states"), "[1,100]");
+    EXPECT_EQ(Field(line, "log"), ZYLBatch::JsonString(Path("logs/a.job.log")));
+    EXPECT_NE(Field(line, "command"), "null");
+    EXPECT_EQ(Field(summary, "succeeded"), "1");
+}
+
+TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    // The same index: out\ and out/ name one directory.
+    const std::string same = Job("same.job", "a", true, Path("out") + "/");
+    fs::create_directories(m_dir.Path() / "other");
+    ZYLTest::WriteFile(m_dir.Path() / "other" / "a.job", ReadFile(m_dir.Path() / "jobs/b.job"));
+    const std::string otherA = Path("other/a.job");
+    const std::string broken = Path("broken.job");
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
+    struct Case {
+        Args args;
+        std::string error;  // the whole line on standard error
+    };
+    const Case cases[] = {
+        {{a, b, same},
+         same + ": the same index file as " + a + ": " + Path("out") + "\\a.ZYLNxoIdx"},
+        {{a, otherA, "--log-dir", Path("logs")},
+         otherA + ": the same file name as " + a + ": " + Path("logs/a.job.log")},
+        {{a, broken, b}, broken + ":2: a line without \"=\""},
+        {{a, b, "--log", Path("log.txt")},
+         "--log: names one file for one job (several: --log-dir)"},
+        {{a, b, "--report", Path("no/such/dir/r.jsonl")},
+         Path("no/such/dir/r.jsonl") + ": cannot open for writing: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Args args{"run"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        std::string err = run.err;
+        if (err.size() > 1 && err[err.size() - 2] == '\r') err.erase(err.size() - 2, 1);
+        EXPECT_EQ(err, "ZYLBatch: " + c.error + "\n");
+        EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+    }
+}
+
+#if !defined(_WIN32)
+// The runner in a process group of its own, so that the test sees whether anything it started
+// is left once it has ended.
+pid_t StartInOwnGroup(const std::vector<std::string>& arguments, const fs::path& output) {
+    std::vector<std::string> texts{ZYL_BATCH_PROGRAM};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, texts[0].c_str(), &actions, &attributes, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const pid_t runner = ZYLTest::StartProgram(ZYL_BATCH_PROGRAM, {"run", a, b}, "/dev/full");
+    ASSERT_GT(runner, 0);
+    EXPECT_EQ(ZYLTest::WaitForProgram(runner), 2);
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+}
+
+TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
+    Args jobs;
+    for (const char* name : {"a", "b", "c", "d"})
+        jobs.push_back(Job(std::string(name) + ".job", name));
+    // Every generator holds until it is stopped, and says who it is.
+    const std::string hold = Path("hold");
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", hold);
+    const std::string report = Path("report.jsonl");
+    Args args{"run", "--jobs", "2", "--log-dir", Path("logs"), "--report", report};
+    args.insert(args.end(), jobs.begin(), jobs.end());
+    const pid_t runner = StartInOwnGroup(args, m_dir.Path() / "runner.out");
+    ASSERT_GT(runner, 0);
+    const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+    for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(pidFile)) << "no generator started";
+    const pid_t generator = std::stoi(ReadFile(pidFile));
+
+    ASSERT_EQ(kill(runner, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << status << ReadFile(m_dir.Path() / "runner.out");
+    // Nothing that the runner started is left, the held generator included.
+    EXPECT_EQ(kill(-runner, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(kill(generator, 0), -1);
+
+    std::map<std::string, std::string> lines;
+    std::string summary;
+    ReadReport(report, lines, summary);
+    EXPECT_EQ(lines.size(), 4u);
+    std::size_t stopped = 0;
+    std::size_t notStarted = 0;
+    for (const auto& [job, line] : lines) {
+        if (Field(line, "outcome") == "\"not started\"") {
+            ++notStarted;
+            EXPECT_EQ(Field(line, "start"), "null") << line;
+            EXPECT_FALSE(fs::exists(m_dir.Path() / "logs" / (Utf8(fs::path(job).filename()))));
+            continue;
+        }
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        EXPECT_EQ(Field(line, "signal"), std::to_string(SIGTERM)) << line;
+        EXPECT_EQ(Field(line, "status"), "null") << line;
+        ++stopped;
+    }
+    EXPECT_GE(stopped, 1u);
+    EXPECT_LE(stopped, 2u);
+    EXPECT_EQ(notStarted, 4u - stopped);
+    EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(SIGTERM)) << summary;
+    EXPECT_EQ(Field(summary, "not_started"), std::to_string(notStarted)) << summary;
+    EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
+}
+#endif
+
+}  // namespace
