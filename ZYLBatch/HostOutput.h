@@ -41,6 +41,7 @@ class HostOutput {
 
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
+    int m_logError = 0;  // errno of the first failed write to the log
     std::string m_logName;
     std::FILE* m_states = nullptr;
     int m_statesError = 0;
