@@ -66,23 +66,66 @@ TEST_F(ProcessTest, TheProgramReceivesTheJoinedLineSplitByTheRuntimeRules) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
+// The generator as the library hands it out: under an install root, without ".exe", with
+// backslashes. Its path and the quoted output path reach the program whole.
+TEST_F(ProcessTest, AnInstalledProgramReceivesItsPathAndArgumentsWhole) {
+    const std::string plain = ZYLTest::Utf8(m_dir.Path() / "root");
+    const std::string nonAscii = ZYLTest::Utf8(m_dir.Path() / "Programme-\xc3\xbc-\xe7\x9b\xae");
+    for (const std::string& root : {plain, nonAscii}) {
+        SCOPED_TRACE(root);
+        fs::remove(m_record);
+        ZYLTest::MakeInstallRoot(ZYLTest::FromUtf8(root), ZYLTest::RecordingGenerator());
+        const std::string program = root + "\\code\\bin\\ZYLVmoGenerateIdx";
+        const std::string output = root + "\\Ausgabe-\xce\xa9\\idx";
+        const std::string quoted = "\"" + output + "\"";
+        const Started started =
+            Start(program, {program.c_str(), quoted.c_str(), "C:\\a \"C:\\b c\" C:\\\xe7\x9b\xae"});
+        EXPECT_EQ(started.answer, 0);
+        EXPECT_EQ(started.exitStatus, 0);
+        EXPECT_EQ(started.signal, 0);
+        EXPECT_EQ(Recorded(), (Arguments{program, output, "C:\\a", "C:\\b c", "C:\\\xe7\x9b\xae"}));
+    }
+}
+
+// Exit statuses past 255 differ: Windows hands over all 32 bits, POSIX only the low 8.
 TEST_F(ProcessTest, ExitStatusIsHandedBack) {
-    for (int status : {0, 3, 255}) {
-        ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::to_string(status));
+    struct Row {
+        int exit;
+        int windows;
+        int posix;
+    };
+    const Row rows[] = {{0, 0, 0}, {3, 3, 3}, {255, 255, 255}, {1000, 1000, 1000 & 0xFF}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.exit);
+        ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::to_string(row.exit));
         const Started started = Start(m_generator, {m_generator.c_str()});
         EXPECT_EQ(started.answer, 0);
-        EXPECT_EQ(started.exitStatus, status);
+#if defined(_WIN32)
+        EXPECT_EQ(started.exitStatus, row.windows);
+#else
+        EXPECT_EQ(started.exitStatus, row.posix);
+#endif
         EXPECT_EQ(started.signal, 0);
     }
 }
 
 TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
-    const std::string missing = m_dir.Str() + "/missing";
-    const Started started = Start(missing, {missing.c_str(), "arg"});
-    EXPECT_NE(started.answer, 0);
+    fs::create_directories(m_dir.Path() / "dir");
+    ZYLTest::WriteFile(m_dir.Path() / "text.exe", "not a program\n");
+    const std::string base = m_dir.Str() + "\\";
+    const std::string cases[] = {
+        base + "missing",
+        base + "text",  // text.exe, which is no program
+        base + "text.exe",
+        base + "dir",  // a directory without a program beside it
+        m_dir.Str(),   // a directory by its own name
+        "",
+    };
+    for (const std::string& program : cases) {
+        SCOPED_TRACE(program);
+        EXPECT_NE(Start(program, {"x", "arg"}).answer, 0);
+    }
     EXPECT_FALSE(fs::exists(m_record));
-    EXPECT_NE(Start(m_dir.Str(), {"dir"}).answer, 0);  // a directory
-    EXPECT_NE(Start("", {"empty"}).answer, 0);
     EXPECT_NE(ZYLStartProcess(nullptr, nullptr, 1, nullptr, nullptr), 0);
 }
 
