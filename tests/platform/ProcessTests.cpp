@@ -8,7 +8,9 @@
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,31 @@ TEST_F(ProcessTest, AnInstalledProgramReceivesItsPathAndArgumentsWhole) {
     }
 }
 
+// Waits for a program started without waiting, by the process id handed back.
+bool WaitForProcessId(int pid) {
+#if defined(_WIN32)
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return false;
+    const bool ended = WaitForSingleObject(process, 60000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+#endif
+}
+
+TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
+    const char* argv[] = {m_generator.c_str(), "\"x y\"", nullptr};
+    int pid = 0;
+    int signal = -1;
+    ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, 0, &pid, &signal), 0);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(signal, 0);
+    EXPECT_TRUE(WaitForProcessId(pid));
+    EXPECT_EQ(Recorded(), (Arguments{m_generator, "x y"}));
+}
+
 // Exit statuses past 255 differ: Windows hands over all 32 bits, POSIX only the low 8.
 TEST_F(ProcessTest, ExitStatusIsHandedBack) {
     struct Row {
@@ -107,6 +134,11 @@ TEST_F(ProcessTest, ExitStatusIsHandedBack) {
 #endif
         EXPECT_EQ(started.signal, 0);
     }
+}
+
+TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("42"));  // set after this process began
+    EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
 }
 
 TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
@@ -183,18 +215,6 @@ TEST_F(ProcessTest, TheTerminatingSignalIsHandedBack) {
     EXPECT_NE(started.exitStatus, 0);
 }
 
-TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
-    const char* argv[] = {m_generator.c_str(), nullptr};
-    int pid = 0;
-    int signal = -1;
-    ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, 0, &pid, &signal), 0);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(Recorded(), Arguments{m_generator});
-}
-
 // Dispositions that a caller set: an ignored SIGCHLD does not lose the exit status; a stop
 // signal sent to the caller while it waits goes on to the program, and then reaches the caller's
 // own handler, as if it arrived once the program had ended.
@@ -265,10 +285,6 @@ TEST_F(ProcessTest, OnlyDescriptorsZeroToTwoAreInherited) {
     EXPECT_LE(count, 3);
 }
 
-TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
-    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("42"));  // set after this process began
-    EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
-}
 #endif
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What only the Windows backend's program start does: a program path with blanks, the process id
-// of a program not waited for, and the job object that ends a program with its caller. The
+// What only the Windows backend's program start does: a program path with blanks (the POSIX backend
+// splits an unquoted program element; the library quotes it itself), and the job object that ends
+// a program with its caller. The
 // contract that both backends keep (environment, arguments, exit statuses, start failures) is
 // tested once, in tests/platform, and runs here under Wine as well.
 #include <gtest/gtest.h>
@@ -57,20 +58,6 @@ TEST_F(WindowsProcessTest, ProgramPathWithBlanks) {
     const std::string output = work.Str() + "\\out dir\\idx";
     EXPECT_EQ(Start(program, {"\"" + output + "\"", "C:\\in"}), 0);
     const std::vector<std::string> expected = {program, output, "C:\\in"};
-    EXPECT_EQ(Recorded(), expected);
-}
-
-TEST_F(WindowsProcessTest, WithoutWaitingAnswersTheProcessId) {
-    const std::string program = Install(work.Str() + "\\root");
-    const char* argv[] = {program.c_str(), "\"x\"", nullptr};
-    int processId = 0;
-    int signal = -1;
-    ASSERT_EQ(ZYLStartProcess(program.c_str(), argv, 0, &processId, &signal), 0);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
-    CloseHandle(process);
-    const std::vector<std::string> expected = {program, "x"};
     EXPECT_EQ(Recorded(), expected);
 }
 
