@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ZYLPlatformExport.h"
-
 namespace ZYLCommandLine {
 
 // The elements of a null-terminated vector joined by single blanks.
-ZYLPLATFORM_API std::string Join(const char* const* argv);
+std::string Join(const char* const* argv);
 
 // Splits a command line into arguments. The first argument (the program) follows the same rules.
-ZYLPLATFORM_API std::vector<std::string> Split(std::string_view commandLine);
+std::vector<std::string> Split(std::string_view commandLine);
 
 }  // namespace ZYLCommandLine

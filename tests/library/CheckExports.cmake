@@ -1,20 +1,35 @@
-# cmake -DNM=... -DEXPORTS_MAP=... -DLIBRARY=... -P CheckExports.cmake
-# Fails unless the dynamic symbol table of LIBRARY defines exactly the functions that EXPORTS_MAP
-# lists as global: the sixteen exported functions, and nothing of the C++ runtime or of our own
-# internals.
+# cmake -DNM=... -DEXPORTS_MAP=... -DLIBRARY=... [-DCXX=ON] -P CheckExports.cmake
+# Fails unless the dynamic symbol table of LIBRARY defines exactly what EXPORTS_MAP lists as global:
+# for the job library the sixteen exported functions, and nothing of the C++ runtime or of our own
+# internals. With CXX (the platform) the map's entries are C++ names and globs: every defined
+# name must match one, and every entry must match a name.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/ExportNames.cmake)
-zyl_expected_exports("${EXPORTS_MAP}" expected)
 
-execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
-                OUTPUT_VARIABLE text RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${NM} -D --defined-only ${LIBRARY} failed")
+# The defined dynamic names, demangled with -C.
+function(defined_names out)
+    execute_process(COMMAND "${NM}" -D --defined-only ${ARGN} "${LIBRARY}"
+                    OUTPUT_VARIABLE text RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${NM} -D --defined-only ${LIBRARY} failed")
+    endif()
+    # Lines are "ADDRESS TYPE NAME".
+    string(REGEX MATCHALL "[^\n]+" lines "${text}")
+    set(names)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
+        list(APPEND names "${name}")
+    endforeach()
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+if(NOT CXX)
+    zyl_expected_exports("${EXPORTS_MAP}" expected)
+    defined_names(actual)
+    zyl_require_exports("${LIBRARY}" "${actual}" "${expected}")
+    return()
 endif()
-# Lines are "ADDRESS TYPE NAME".
-string(REGEX MATCHALL "[^\n]+" lines "${text}")
-set(actual)
-foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
-    list(APPEND actual "${name}")
-endforeach()
-zyl_require_exports("${LIBRARY}" "${actual}" "${expected}")
+
+defined_names(mangled)
+defined_names(demangled -C)
+zyl_require_cxx_exports("${LIBRARY}" "${EXPORTS_MAP}" "${mangled}" "${demangled}")
