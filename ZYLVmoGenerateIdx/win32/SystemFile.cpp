@@ -1,105 +1,93 @@
-#if defined(_WIN32)
+#include "SystemFile.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 
-#include "AtomicFile.h"
 #include "WideText.h"
 
 namespace ZYLGenerator {
 
+namespace SystemFile {
+
+const int kDiskFull = ERROR_DISK_FULL;
+const int kFileExists = ERROR_FILE_EXISTS;
+
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-    size_t separator = path.find_last_of("\\/:");
-    if (separator == std::string::npos) return "";
-    return path.substr(0, separator + 1);
-}
-
-// Whether the file name of path, with extra more characters, still fits in a directory entry.
-bool NameFits(const std::string& path, size_t extra) {
-    size_t separator = path.find_last_of("\\/:");
-    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    return ToWide(name).size() + extra <= 255;
+size_t LastSeparator(const std::string& path) {
+    return path.find_last_of("\\/:");
 }
 
 }  // namespace
 
-void AtomicFile::Discard() {
-    if (m_open) CloseHandle(static_cast<HANDLE>(m_handle));
-    m_open = false;
-    if (!m_temporaryPath.empty()) DeleteFileW(SystemPath(ToWide(m_temporaryPath)).c_str());
-    m_temporaryPath.clear();
+// Windows gives a process that is ended no chance to tidy up: nothing to register.
+void RemoveTemporaryOnStops() {}
+
+std::string ProcessTag() {
+    return std::to_string(GetCurrentProcessId());
 }
 
-bool AtomicFile::Create(const std::string& path, Failure& failure) {
-    m_path = path;
-    if (const char* limit = std::getenv("ZYL_GENERATOR_FAIL_AFTER_BYTES")) {
-        m_limited = true;
-        m_room = std::strtoull(limit, nullptr, 10);
-    }
-    const std::string suffix = ".tmp" + std::to_string(GetCurrentProcessId()) + "-";
-    bool shortName = !NameFits(path, suffix.size() + 3);
-    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        // Beside the target, so that the rename stays within one volume; a short name when the
-        // target's name leaves no room for the suffix.
-        std::string candidate =
-            shortName ? DirectoryOf(path) + "ZYLNxoIdx" + suffix + std::to_string(attempt)
-                      : path + suffix + std::to_string(attempt);
-        HANDLE handle = CreateFileW(SystemPath(ToWide(candidate)).c_str(), GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            m_handle = handle;
-            m_open = true;
-            m_temporaryPath = candidate;
-            return true;
-        }
-        DWORD error = GetLastError();
-        if (error == ERROR_FILENAME_EXCED_RANGE && !shortName) {
-            shortName = true;
-        } else if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            return Fail(failure, path, static_cast<int>(error));
-        }
-    }
-    return Fail(failure, path, ERROR_FILE_EXISTS);
+std::string DirectoryOf(const std::string& path) {
+    size_t separator = LastSeparator(path);
+    if (separator == std::string::npos) return "";
+    return path.substr(0, separator + 1);
 }
 
-bool AtomicFile::Write(const char* data, size_t size, Failure& failure) {
-    size_t allowed = size;
-    if (m_limited) allowed = static_cast<size_t>(std::min<std::uint64_t>(size, m_room));
+// The entry's length counts UTF-16 units.
+bool NameFits(const std::string& path, size_t extra) {
+    size_t separator = LastSeparator(path);
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    return ToWide(name).size() + extra <= 255;
+}
+
+Created CreateTemporary(const std::string& path, FileHandle& file, std::string& temporaryPath,
+                        int& error) {
+    HANDLE handle = CreateFileW(SystemPath(ToWide(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        file = handle;
+        temporaryPath = path;
+        return Created::created;
+    }
+    DWORD code = GetLastError();
+    error = static_cast<int>(code);
+    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? Created::exists
+           : code == ERROR_FILENAME_EXCED_RANGE                      ? Created::nameTooLong
+                                                                     : Created::failed;
+}
+
+void ForgetTemporary() {}
+
+int WriteAll(FileHandle file, const char* data, size_t size) {
     size_t written = 0;
-    while (written < allowed) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(allowed - written, 1u << 30));
+    while (written < size) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - written, 1u << 30));
         DWORD count = 0;
-        if (!WriteFile(static_cast<HANDLE>(m_handle), data + written, chunk, &count, nullptr)) {
-            return Fail(failure, m_path, static_cast<int>(GetLastError()));
+        if (!WriteFile(static_cast<HANDLE>(file), data + written, chunk, &count, nullptr)) {
+            return static_cast<int>(GetLastError());
         }
-        if (count == 0) return Fail(failure, m_path, ERROR_WRITE_FAULT);
+        if (count == 0) return ERROR_WRITE_FAULT;
         written += count;
     }
-    if (m_limited) {
-        m_room -= allowed;
-        if (allowed < size) return Fail(failure, m_path, ERROR_DISK_FULL);
-    }
-    return true;
+    return 0;
 }
 
-bool AtomicFile::Commit(Failure& failure) {
-    m_open = false;
-    if (!CloseHandle(static_cast<HANDLE>(m_handle))) {
-        return Fail(failure, m_path, static_cast<int>(GetLastError()));
-    }
-    if (!MoveFileExW(SystemPath(ToWide(m_temporaryPath)).c_str(),
-                     SystemPath(ToWide(m_path)).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        return Fail(failure, m_path, static_cast<int>(GetLastError()));
-    }
-    m_temporaryPath.clear();
-    return true;
+int Close(FileHandle file) {
+    return CloseHandle(static_cast<HANDLE>(file)) ? 0 : static_cast<int>(GetLastError());
 }
+
+int Replace(const std::string& from, const std::string& to) {
+    return MoveFileExW(SystemPath(ToWide(from)).c_str(), SystemPath(ToWide(to)).c_str(),
+                       MOVEFILE_REPLACE_EXISTING)
+               ? 0
+               : static_cast<int>(GetLastError());
+}
+
+void Remove(const std::string& path) {
+    DeleteFileW(SystemPath(ToWide(path)).c_str());
+}
+
+}  // namespace SystemFile
 
 }  // namespace ZYLGenerator
-
-#endif

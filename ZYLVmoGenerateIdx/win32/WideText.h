@@ -1,25 +1,31 @@
-// Windows text: UTF-16 from the system, UTF-8 in the index and in messages.
+// Windows text for the generator: UTF-16 from the system, UTF-8 in the index and in messages, by
+// the one conversion of ZYLPathText. A lone surrogate, which Windows allows in names, keeps its
+// three-byte form, so that the index still tells such names apart (the writer escapes those bytes)
+// and a subdirectory's name converts back to the name on disk.
 #pragma once
 
-#if defined(_WIN32)
-
 #include <string>
+#include <string_view>
 
 #include "ZYLSystemPath.h"
+#include "ZYLUtfText.h"
 
 namespace ZYLGenerator {
 
-// UTF-8 of UTF-16 text. A lone surrogate, which Windows allows in names, is kept as its
-// three-byte form, so that the index still tells such names apart (the writer escapes those bytes).
-std::string ToUtf8(const std::wstring& text);
-void AppendUtf8(std::string& out, const wchar_t* text, size_t length);
+inline std::string ToUtf8(std::wstring_view text) {
+    return ZYLPathText::Utf8FromWide(text, ZYLPathText::LoneSurrogates::keep);
+}
 
-// UTF-16 of UTF-8 text; the inverse of ToUtf8.
-std::wstring ToWide(const std::string& text);
+inline void AppendUtf8(std::string& out, const wchar_t* text, size_t length) {
+    ZYLPathText::AppendUtf8(out, std::wstring_view(text, length),
+                            ZYLPathText::LoneSurrogates::keep);
+}
+
+inline std::wstring ToWide(std::string_view text) {
+    return ZYLPathText::WideFromUtf8(text, ZYLPathText::LoneSurrogates::keep);
+}
 
 // The path as the W functions take it; a long one in its "\\?\" form.
 using ZYLPathText::SystemPath;
 
 }  // namespace ZYLGenerator
-
-#endif
