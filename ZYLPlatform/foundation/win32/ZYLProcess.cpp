@@ -50,22 +50,6 @@ HANDLE ChildrenJob() {
     return job;
 }
 
-// The elements joined by single blanks. The program element alone is put in double quotes when it
-// holds a blank or a tab (an install root such as "C:\Program Files\..."), since the program's
-// C runtime would otherwise split it and take its tail for the first argument.
-std::string CommandLine(const char* program, const char* const* argv) {
-    if (!argv || !argv[0]) argv = nullptr;
-    std::string first = argv ? argv[0] : program;
-    const bool needsQuotes =
-        first.find_first_of(" \t") != std::string::npos && first.find('"') == std::string::npos;
-    std::string line = needsQuotes ? "\"" + first + "\"" : first;
-    if (argv && argv[1]) {
-        line += ' ';
-        line += ZYLCommandLine::Join(argv + 1);
-    }
-    return line;
-}
-
 // Inheritable copies of the standard handles that are open, for the new process only.
 class StandardHandles {
   public:
@@ -135,7 +119,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (!iProgram || !*iProgram) return -1;
     const std::wstring program = ResolveProgram(iProgram);
     if (program.empty()) return -1;
-    std::wstring commandLine = ZYLWin32::Widen(CommandLine(iProgram, iArgv));
+    std::wstring commandLine = ZYLWin32::Widen(ZYLCommandLine::ForProgram(iProgram, iArgv));
 
     StandardHandles standard;
     InheritanceList inheritance(standard.Copies());
