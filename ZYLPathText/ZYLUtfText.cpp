@@ -102,36 +102,38 @@ void AppendUnits(std::string& out, std::basic_string_view<Unit> text, LoneSurrog
     }
 }
 
+template <typename Unit>
+std::string Utf8Of(std::basic_string_view<Unit> text, LoneSurrogates lone) {
+    std::string out;
+    out.reserve(text.size());
+    AppendUnits(out, text, lone);
+    return out;
+}
+
 }  // namespace
 
 std::u16string Utf16FromUtf8(std::string_view text, LoneSurrogates lone) {
     return Utf16Units<char16_t>(text, lone);
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text, LoneSurrogates lone) {
-    AppendUnits(out, text, lone);
-}
-
-std::string Utf8FromUtf16(std::u16string_view text, LoneSurrogates lone) {
-    std::string out;
-    out.reserve(text.size());
-    AppendUnits(out, text, lone);
-    return out;
-}
-
 std::wstring WideFromUtf8(std::string_view text, LoneSurrogates lone) {
     return Utf16Units<wchar_t>(text, lone);
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text, LoneSurrogates lone) {
+    AppendUnits(out, text, lone);
 }
 
 void AppendUtf8(std::string& out, std::wstring_view text, LoneSurrogates lone) {
     AppendUnits(out, text, lone);
 }
 
+std::string Utf8FromUtf16(std::u16string_view text, LoneSurrogates lone) {
+    return Utf8Of(text, lone);
+}
+
 std::string Utf8FromWide(std::wstring_view text, LoneSurrogates lone) {
-    std::string out;
-    out.reserve(text.size());
-    AppendUnits(out, text, lone);
-    return out;
+    return Utf8Of(text, lone);
 }
 
 }  // namespace ZYLPathText

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZYLSystemPath.h"
-#include "ZYLWin32Text.h"
+#include "ZYLUtfText.h"
 #include "foundation/ZYLCommandLine.h"
 #include "platform/ZYLFoundation.h"
 
@@ -22,7 +22,7 @@ bool IsFile(const std::wstring& path) {
 // The program followed by ".exe" when its file name has no extension, and nothing else; empty when
 // that is not a file.
 std::wstring ResolveProgram(const char* program) {
-    std::wstring path = ZYLWin32::Widen(program);
+    std::wstring path = ZYLPathText::WideFromUtf8(program);
     const std::size_t separator = path.find_last_of(L"\\/");
     if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) ==
         std::wstring::npos) {
@@ -119,7 +119,8 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (!iProgram || !*iProgram) return -1;
     const std::wstring program = ResolveProgram(iProgram);
     if (program.empty()) return -1;
-    std::wstring commandLine = ZYLWin32::Widen(ZYLCommandLine::ForProgram(iProgram, iArgv));
+    std::wstring commandLine =
+        ZYLPathText::WideFromUtf8(ZYLCommandLine::ForProgram(iProgram, iArgv));
 
     StandardHandles standard;
     InheritanceList inheritance(standard.Copies());
