@@ -1,3 +1,4 @@
+// main: the arguments as the system hands them over, UTF-8 by the platform's convention.
 #include <string>
 #include <vector>
 
