@@ -8,7 +8,9 @@
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,23 +68,96 @@ TEST_F(ProcessTest, TheProgramReceivesTheJoinedLineSplitByTheRuntimeRules) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
+// The generator as the library hands it out: under an install root, without ".exe", with
+// backslashes. Its path and the quoted output path reach the program whole.
+TEST_F(ProcessTest, AnInstalledProgramReceivesItsPathAndArgumentsWhole) {
+    const std::string plain = ZYLTest::Utf8(m_dir.Path() / "root");
+    const std::string nonAscii = ZYLTest::Utf8(m_dir.Path() / "Programme-\xc3\xbc-\xe7\x9b\xae");
+    for (const std::string& root : {plain, nonAscii}) {
+        SCOPED_TRACE(root);
+        fs::remove(m_record);
+        ZYLTest::MakeInstallRoot(ZYLTest::FromUtf8(root), ZYLTest::RecordingGenerator());
+        const std::string program = root + "\\code\\bin\\ZYLVmoGenerateIdx";
+        const std::string output = root + "\\Ausgabe-\xce\xa9\\idx";
+        const std::string quoted = "\"" + output + "\"";
+        const Started started =
+            Start(program, {program.c_str(), quoted.c_str(), "C:\\a \"C:\\b c\" C:\\\xe7\x9b\xae"});
+        EXPECT_EQ(started.answer, 0);
+        EXPECT_EQ(started.exitStatus, 0);
+        EXPECT_EQ(started.signal, 0);
+        EXPECT_EQ(Recorded(), (Arguments{program, output, "C:\\a", "C:\\b c", "C:\\\xe7\x9b\xae"}));
+    }
+}
+
+// Waits for a program started without waiting, by the process id handed back.
+bool WaitForProcessId(int pid) {
+#if defined(_WIN32)
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return false;
+    const bool ended = WaitForSingleObject(process, 60000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+#endif
+}
+
+TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
+    const char* argv[] = {m_generator.c_str(), "\"x y\"", nullptr};
+    int pid = 0;
+    int signal = -1;
+    ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, 0, &pid, &signal), 0);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(signal, 0);
+    EXPECT_TRUE(WaitForProcessId(pid));
+    EXPECT_EQ(Recorded(), (Arguments{m_generator, "x y"}));
+}
+
+// Exit statuses past 255 differ: Windows hands over all 32 bits, POSIX only the low 8.
 TEST_F(ProcessTest, ExitStatusIsHandedBack) {
-    for (int status : {0, 3, 255}) {
-        ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::to_string(status));
+    struct Row {
+        int exit;
+        int windows;
+        int posix;
+    };
+    const Row rows[] = {{0, 0, 0}, {3, 3, 3}, {255, 255, 255}, {1000, 1000, 1000 & 0xFF}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.exit);
+        ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::to_string(row.exit));
         const Started started = Start(m_generator, {m_generator.c_str()});
         EXPECT_EQ(started.answer, 0);
-        EXPECT_EQ(started.exitStatus, status);
+#if defined(_WIN32)
+        EXPECT_EQ(started.exitStatus, row.windows);
+#else
+        EXPECT_EQ(started.exitStatus, row.posix);
+#endif
         EXPECT_EQ(started.signal, 0);
     }
 }
 
+TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("42"));  // set after this process began
+    EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
+}
+
 TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
-    const std::string missing = m_dir.Str() + "/missing";
-    const Started started = Start(missing, {missing.c_str(), "arg"});
-    EXPECT_NE(started.answer, 0);
+    fs::create_directories(m_dir.Path() / "dir");
+    ZYLTest::WriteFile(m_dir.Path() / "text.exe", "not a program\n");
+    const std::string base = m_dir.Str() + "\\";
+    const std::string cases[] = {
+        base + "missing",
+        base + "text",  // text.exe, which is no program
+        base + "text.exe",
+        base + "dir",  // a directory without a program beside it
+        m_dir.Str(),   // a directory by its own name
+        "",
+    };
+    for (const std::string& program : cases) {
+        SCOPED_TRACE(program);
+        EXPECT_NE(Start(program, {"x", "arg"}).answer, 0);
+    }
     EXPECT_FALSE(fs::exists(m_record));
-    EXPECT_NE(Start(m_dir.Str(), {"dir"}).answer, 0);  // a directory
-    EXPECT_NE(Start("", {"empty"}).answer, 0);
     EXPECT_NE(ZYLStartProcess(nullptr, nullptr, 1, nullptr, nullptr), 0);
 }
 
@@ -138,18 +213,6 @@ TEST_F(ProcessTest, TheTerminatingSignalIsHandedBack) {
     EXPECT_EQ(started.answer, 0);
     EXPECT_EQ(started.signal, SIGTERM);
     EXPECT_NE(started.exitStatus, 0);
-}
-
-TEST_F(ProcessTest, WithoutWaitingTheProcessIdIsHandedBack) {
-    const char* argv[] = {m_generator.c_str(), nullptr};
-    int pid = 0;
-    int signal = -1;
-    ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, 0, &pid, &signal), 0);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(Recorded(), Arguments{m_generator});
 }
 
 // Dispositions that a caller set: an ignored SIGCHLD does not lose the exit status; a stop
@@ -222,10 +285,6 @@ TEST_F(ProcessTest, OnlyDescriptorsZeroToTwoAreInherited) {
     EXPECT_LE(count, 3);
 }
 
-TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
-    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("42"));  // set after this process began
-    EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
-}
 #endif
 
 }  // namespace

@@ -21,22 +21,44 @@ unsigned FileKind(const std::string& path) {
     return static_cast<unsigned>(info.st_mode) & 0xF000u;
 }
 
+// The environment contract, stated once for both backends; the rows where the systems differ.
+struct SystemRow {
+    // Windows compares variable names without regard to case.
+    bool namesIgnoreCase;
+};
+#if defined(_WIN32)
+constexpr SystemRow kSystem{true};
+#else
+constexpr SystemRow kSystem{false};
+#endif
+
+const char kUnicodeValue[] = "Wert-\xc3\xbc-\xe7\x9b\xae\xe5\xbd\x95";  // Wert-ü-目录
+
+// An empty value is a set variable on every system. On Windows SetEnvironmentVariableW with ""
+// (what a host's own environment change does) keeps "NAME=" in the process's block, and the
+// backend reads that block, so the variable is there with an empty value; only the C runtime's
+// _putenv("NAME=") and cmd's "set NAME=" remove it, and the platform uses neither.
 TEST(EnvironmentTest, GetEnvAnswersSetVariablesOnly) {
-    ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string("value \xC3\xA9"));
+    ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string(kUnicodeValue));
     ScopedEnv empty("ZYL_PLATFORM_TEST_EMPTY", std::string());
     ScopedEnv unset("ZYL_PLATFORM_TEST_UNSET", std::nullopt);
     ASSERT_NE(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), nullptr);
-    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), "value \xC3\xA9");
-#if !defined(_WIN32)  // Windows keeps no variable with an empty value
+    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), kUnicodeValue);
     ASSERT_NE(ZYLGetEnv("ZYL_PLATFORM_TEST_EMPTY"), nullptr);
     EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_EMPTY"), "");
-#endif
     EXPECT_EQ(ZYLGetEnv("ZYL_PLATFORM_TEST_UNSET"), nullptr);
     EXPECT_EQ(ZYLGetEnv(nullptr), nullptr);
+
+    const char* otherCase = ZYLGetEnv("zyl_platform_test_var");
+    EXPECT_EQ(otherCase != nullptr, kSystem.namesIgnoreCase);
+    if (otherCase) {
+        EXPECT_STREQ(otherCase, kUnicodeValue);
+    }
 }
 
 TEST(EnvironmentTest, GetEnvValueHandsOverACopy) {
     ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string("C:\\a;D:\\b"));
+    ScopedEnv empty("ZYL_PLATFORM_TEST_EMPTY", std::string());
     ScopedEnv unset("ZYL_PLATFORM_TEST_UNSET", std::nullopt);
 
     char* value = nullptr;
@@ -47,12 +69,37 @@ TEST(EnvironmentTest, GetEnvValueHandsOverACopy) {
     EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), "C:\\a;D:\\b");
     std::free(value);
 
+    char* emptyCopy = nullptr;
+    ASSERT_EQ(ZYLGetEnvValue("ZYL_PLATFORM_TEST_EMPTY", &emptyCopy), 0);
+    ASSERT_NE(emptyCopy, nullptr);
+    EXPECT_STREQ(emptyCopy, "");
+    std::free(emptyCopy);
+
     char* missing = nullptr;
     EXPECT_NE(ZYLGetEnvValue("ZYL_PLATFORM_TEST_UNSET", &missing), 0);
     EXPECT_EQ(missing, nullptr);
     EXPECT_NE(ZYLGetEnvValue(nullptr, &missing), 0);
     EXPECT_EQ(missing, nullptr);
     EXPECT_NE(ZYLGetEnvValue("ZYL_PLATFORM_TEST_VAR", nullptr), 0);
+}
+
+// The text handed out stays valid while its value is unchanged, and follows a change made behind
+// the platform's back, a long value included.
+TEST(EnvironmentTest, GetEnvFollowsChangesAndKeepsTheTextOfAnUnchangedValue) {
+    ScopedEnv set("ZYL_PLATFORM_TEST_VAR", std::string("first"));
+    const char* first = ZYLGetEnv("ZYL_PLATFORM_TEST_VAR");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), first);
+    ScopedEnv other("ZYL_PLATFORM_TEST_OTHER", std::string("other"));
+    EXPECT_STREQ(ZYLGetEnv("ZYL_PLATFORM_TEST_OTHER"), "other");
+    EXPECT_STREQ(first, "first");
+
+    const std::string longValue(5000, 'v');
+    ZYLTest::SetEnv("ZYL_PLATFORM_TEST_VAR", longValue);
+    ASSERT_NE(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), nullptr);
+    EXPECT_EQ(std::string(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR")), longValue);
+    ZYLTest::SetEnv("ZYL_PLATFORM_TEST_VAR", std::nullopt);
+    EXPECT_EQ(ZYLGetEnv("ZYL_PLATFORM_TEST_VAR"), nullptr);
 }
 
 TEST(FileSystemTest, FileInfoTellsDirectoriesFromFiles) {

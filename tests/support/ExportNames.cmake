@@ -70,9 +70,11 @@ function(_zyl_pattern_regex pattern out)
     set(${out} "^${regex}$" PARENT_SCOPE)
 endfunction()
 
-# zyl_require_matching_exports(LIBRARY NAMES PATTERNS): fails unless every name matches one of the
-# patterns and every pattern matches a name (an entry that exports nothing is a stale entry).
+# zyl_require_matching_exports(LIBRARY NAMES PATTERNS [ALLOW_UNUSED]): fails unless every name
+# matches one of the patterns and, without ALLOW_UNUSED, every pattern matches a name (an entry that
+# exports nothing is a stale entry).
 function(zyl_require_matching_exports library names patterns)
+    cmake_parse_arguments(ARG "ALLOW_UNUSED" "" "" ${ARGN})
     set(unmatched_names "")
     set(used "")
     foreach(name IN LISTS names)
@@ -91,7 +93,7 @@ function(zyl_require_matching_exports library names patterns)
     endforeach()
     set(unused "")
     foreach(pattern IN LISTS patterns)
-        if(NOT pattern IN_LIST used)
+        if(NOT ARG_ALLOW_UNUSED AND NOT pattern IN_LIST used)
             list(APPEND unused "${pattern}")
         endif()
     endforeach()
@@ -101,4 +103,32 @@ function(zyl_require_matching_exports library names patterns)
         message(FATAL_ERROR "${library} exports names outside its list:\n  ${namesText}\n"
                             "and its list has entries that export nothing:\n  ${unusedText}")
     endif()
+endfunction()
+
+# zyl_require_cxx_exports(LIBRARY MAP MANGLED DEMANGLED [ALLOW_UNUSED]): the C++ form of the check:
+# MANGLED and DEMANGLED are the library's exported names in the same order; each is matched in the
+# form its entry takes, demangled inside extern "C++", mangled outside it.
+function(zyl_require_cxx_exports library map mangled demangled)
+    zyl_export_patterns("${map}" cxx_patterns c_patterns)
+    set(names)
+    list(LENGTH mangled count)
+    if(count EQUAL 0)
+        message(FATAL_ERROR "${library} exports nothing")
+    endif()
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        list(GET mangled ${index} mangled_name)
+        list(GET demangled ${index} demangled_name)
+        set(name "${demangled_name}")
+        foreach(pattern IN LISTS c_patterns)
+            _zyl_pattern_regex("${pattern}" regex)
+            if(mangled_name MATCHES "${regex}")
+                set(name "${mangled_name}")
+                break()
+            endif()
+        endforeach()
+        list(APPEND names "${name}")
+    endforeach()
+    zyl_require_matching_exports("${library}" "${names}" "${cxx_patterns};${c_patterns}" ${ARGN})
+    message(STATUS "${library}: ${count} exports, each on its list")
 endfunction()

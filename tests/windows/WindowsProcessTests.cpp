@@ -1,6 +1,8 @@
-// The environment and program start of the Windows backend: the wide environment, program paths
-// with blanks and without ".exe", non-ASCII arguments, exit statuses, start failures, and the job
-// object that ends a program with its caller.
+// What only the Windows backend's program start does: a program path with blanks (the POSIX backend
+// splits an unquoted program element; the library quotes it itself), and the job object that ends
+// a program with its caller. The
+// contract that both backends keep (environment, arguments, exit statuses, start failures) is
+// tested once, in tests/platform, and runs here under Wine as well.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,58 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
-
-const char kUnicodeValue[] = "Wert-\xc3\xbc-\xe7\x9b\xae\xe5\xbd\x95";  // Wert-ü-目录
-
-TEST(WindowsEnvironment, ReadsTheWideEnvironment) {
-    ScopedEnv set("ZYL_WINDOWS_TEST_VALUE", std::string(kUnicodeValue));
-    ScopedEnv empty("ZYL_WINDOWS_TEST_EMPTY", std::string());
-    ScopedEnv unset("ZYL_WINDOWS_TEST_UNSET", std::nullopt);
-
-    const char* value = ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE");
-    ASSERT_NE(value, nullptr);
-    EXPECT_STREQ(value, kUnicodeValue);
-    // Names are not case-sensitive on Windows.
-    ASSERT_NE(ZYLGetEnv("zyl_windows_test_value"), nullptr);
-    EXPECT_STREQ(ZYLGetEnv("zyl_windows_test_value"), kUnicodeValue);
-    // An empty value is a set variable.
-    ASSERT_NE(ZYLGetEnv("ZYL_WINDOWS_TEST_EMPTY"), nullptr);
-    EXPECT_STREQ(ZYLGetEnv("ZYL_WINDOWS_TEST_EMPTY"), "");
-    EXPECT_EQ(ZYLGetEnv("ZYL_WINDOWS_TEST_UNSET"), nullptr);
-
-    char* copy = nullptr;
-    ASSERT_EQ(ZYLGetEnvValue("ZYL_WINDOWS_TEST_VALUE", &copy), 0);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_STREQ(copy, kUnicodeValue);
-    std::free(copy);
-    copy = nullptr;
-    ASSERT_EQ(ZYLGetEnvValue("ZYL_WINDOWS_TEST_EMPTY", &copy), 0);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_STREQ(copy, "");
-    std::free(copy);
-    copy = nullptr;
-    EXPECT_NE(ZYLGetEnvValue("ZYL_WINDOWS_TEST_UNSET", &copy), 0);
-    EXPECT_EQ(copy, nullptr);
-}
-
-TEST(WindowsEnvironment, FollowsChangesAndKeepsTheTextOfAnUnchangedValue) {
-    ScopedEnv set("ZYL_WINDOWS_TEST_VALUE", std::string("first"));
-    const char* first = ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE"), first);
-    // Another name does not disturb it.
-    ScopedEnv other("ZYL_WINDOWS_TEST_OTHER", std::string("other"));
-    EXPECT_STREQ(ZYLGetEnv("ZYL_WINDOWS_TEST_OTHER"), "other");
-    EXPECT_STREQ(first, "first");
-
-    // A long value, changed behind the platform's back.
-    const std::string longValue(5000, 'v');
-    SetEnvironmentVariableW(L"ZYL_WINDOWS_TEST_VALUE", std::wstring(5000, L'v').c_str());
-    ASSERT_NE(ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE"), nullptr);
-    EXPECT_EQ(std::string(ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE")), longValue);
-    SetEnvironmentVariableW(L"ZYL_WINDOWS_TEST_VALUE", nullptr);
-    EXPECT_EQ(ZYLGetEnv("ZYL_WINDOWS_TEST_VALUE"), nullptr);
-}
 
 // The recording generator installed under a root, and what it recorded.
 class WindowsProcessTest : public ::testing::Test {
@@ -101,18 +51,6 @@ class WindowsProcessTest : public ::testing::Test {
     std::vector<std::string> Recorded() const { return ZYLTest::ReadRecordedArguments(recordFile); }
 };
 
-TEST_F(WindowsProcessTest, FindsTheProgramWithExeAndSplitsItsCommandLine) {
-    const std::string program = Install(work.Str() + "\\root");
-    const std::string output = work.Str() + "\\out\\idx";
-    int exitCode = -1;
-    int signal = -1;
-    EXPECT_EQ(Start(program, {"\"" + output + "\"", "C:\\a \"C:\\b c\""}, &exitCode, &signal), 0);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(signal, 0);
-    const std::vector<std::string> expected = {program, output, "C:\\a", "C:\\b c"};
-    EXPECT_EQ(Recorded(), expected);
-}
-
 // An install root such as "C:\Program Files\...": the program starts, and its own C runtime
 // still sees the whole path as its first argument and the output path as its second.
 TEST_F(WindowsProcessTest, ProgramPathWithBlanks) {
@@ -120,42 +58,6 @@ TEST_F(WindowsProcessTest, ProgramPathWithBlanks) {
     const std::string output = work.Str() + "\\out dir\\idx";
     EXPECT_EQ(Start(program, {"\"" + output + "\"", "C:\\in"}), 0);
     const std::vector<std::string> expected = {program, output, "C:\\in"};
-    EXPECT_EQ(Recorded(), expected);
-}
-
-TEST_F(WindowsProcessTest, NonAsciiProgramPathAndArguments) {
-    const std::string program = Install(work.Str() + "\\Programme-\xc3\xbc-\xe7\x9b\xae");
-    const std::string output = work.Str() + "\\Ausgabe-\xce\xa9\\idx";
-    const std::string input = "C:\\\xe7\x9b\xae\xe5\xbd\x95";
-    EXPECT_EQ(Start(program, {"\"" + output + "\"", input}), 0);
-    const std::vector<std::string> expected = {program, output, input};
-    EXPECT_EQ(Recorded(), expected);
-}
-
-TEST_F(WindowsProcessTest, HandsBackTheExitStatus) {
-    const std::string program = Install(work.Str() + "\\root");
-    for (const char* status : {"0", "3", "255", "1000"}) {
-        SCOPED_TRACE(status);
-        ScopedEnv exit("ZYL_RECORD_EXIT", std::string(status));
-        int exitCode = -1;
-        int signal = -1;
-        EXPECT_EQ(Start(program, {"\"x\""}, &exitCode, &signal), 0);
-        EXPECT_EQ(exitCode, std::atoi(status));
-        EXPECT_EQ(signal, 0);
-    }
-}
-
-TEST_F(WindowsProcessTest, WithoutWaitingAnswersTheProcessId) {
-    const std::string program = Install(work.Str() + "\\root");
-    const char* argv[] = {program.c_str(), "\"x\"", nullptr};
-    int processId = 0;
-    int signal = -1;
-    ASSERT_EQ(ZYLStartProcess(program.c_str(), argv, 0, &processId, &signal), 0);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
-    CloseHandle(process);
-    const std::vector<std::string> expected = {program, "x"};
     EXPECT_EQ(Recorded(), expected);
 }
 
@@ -204,23 +106,6 @@ TEST_F(WindowsProcessTest, TheProgramEndsWithItsCaller) {
     ZYLTest::WriteFile(hold, "");
     WaitForSingleObject(generator, 60000);
     CloseHandle(generator);
-}
-
-TEST_F(WindowsProcessTest, ProgramsThatCannotStartAreStartFailures) {
-    fs::create_directories(work.Path() / "dir");
-    ZYLTest::WriteFile(work.Path() / "text.exe", "not a program\n");
-    const std::string cases[] = {
-        work.Str() + "\\missing",
-        work.Str() + "\\text",
-        work.Str() + "\\text.exe",
-        // A directory without a program beside it.
-        work.Str() + "\\dir",
-    };
-    for (const std::string& program : cases) {
-        SCOPED_TRACE(program);
-        EXPECT_NE(Start(program, {"\"x\""}), 0);
-    }
-    EXPECT_FALSE(fs::exists(recordFile));
 }
 
 }  // namespace

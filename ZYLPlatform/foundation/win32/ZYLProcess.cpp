@@ -1,12 +1,13 @@
 // Program start with CreateProcessW: no shell, no search along PATH, and only the three standard
 // handles handed down, as on POSIX, where only descriptors 0 to 2 are inherited. Every program
-// started belongs to one job object of the process that ends it when the process ends, however it
-// ends; it shares the console and its process group, so Ctrl+C and Ctrl+Break reach it too.
+// started ends with its caller (ZYLStopForwarding.h); it shares the console and its process
+// group, so Ctrl+C and Ctrl+Break reach it too.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "ZYLStopForwarding.h"
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
 #include "foundation/ZYLCommandLine.h"
@@ -30,24 +31,6 @@ std::wstring ResolveProgram(const char* program) {
     }
     if (IsFile(path)) return path;
     return std::wstring();
-}
-
-// The job object that every started program joins, made once and never closed: the system closes
-// it when this process ends, and then ends whatever still runs in it. Null when it cannot be had.
-HANDLE ChildrenJob() {
-    static const HANDLE job = [] {
-        HANDLE made = CreateJobObjectW(nullptr, nullptr);
-        if (!made) return HANDLE{};
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
-                                     sizeof limits)) {
-            CloseHandle(made);
-            return HANDLE{};
-        }
-        return made;
-    }();
-    return job;
 }
 
 // Inheritable copies of the standard handles that are open, for the new process only.
@@ -148,9 +131,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
                         &process)) {
         return -1;
     }
-    // Where the job cannot be had or joined (a caller's own job that forbids it), the program
-    // still runs, without that guarantee.
-    if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.hProcess);
+    ZYLWin32::EndWithTheCaller(process.hProcess);
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
