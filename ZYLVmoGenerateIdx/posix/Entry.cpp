@@ -1,0 +1,10 @@
+// main: the arguments as the system hands them over, UTF-8 by the platform's convention.
+#include <string>
+#include <vector>
+
+#include "Run.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return ZYLGenerator::Run(args);
+}
