@@ -6,6 +6,8 @@
 #include <memory>
 #include <system_error>
 
+#include "ZYLUtfText.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -116,14 +118,7 @@ bool StandardErrorIsTerminal() {
 
 #if defined(_WIN32)
 std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
-    if (length == 0) return {};
-    const int wideLength = static_cast<int>(length);
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, wideLength, out.data(), size, nullptr, nullptr);
-    return out;
+    return ZYLPathText::Utf8FromWide(std::wstring_view(text, length));
 }
 #endif
 

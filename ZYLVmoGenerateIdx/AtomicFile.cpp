@@ -1,6 +1,9 @@
-// The part of the atomic file that does not depend on the system; AtomicFilePosix.cpp and
-// AtomicFileWin32.cpp hold the rest.
 #include "AtomicFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "SystemFile.h"
 
 namespace ZYLGenerator {
 
@@ -14,6 +17,70 @@ bool AtomicFile::Fail(Failure& failure, const std::string& path, int error) {
     failure.error = error;
     Discard();
     return false;
+}
+
+void AtomicFile::Discard() {
+    if (m_file != kNoFile) SystemFile::Close(m_file);
+    m_file = kNoFile;
+    if (!m_temporaryPath.empty()) SystemFile::Remove(m_temporaryPath);
+    SystemFile::ForgetTemporary();
+    m_temporaryPath.clear();
+}
+
+bool AtomicFile::Create(const std::string& path, Failure& failure) {
+    m_path = path;
+    if (const char* limit = std::getenv("ZYL_GENERATOR_FAIL_AFTER_BYTES")) {
+        m_limited = true;
+        m_room = std::strtoull(limit, nullptr, 10);
+    }
+    SystemFile::RemoveTemporaryOnStops();
+    const std::string suffix = ".tmp" + SystemFile::ProcessTag() + "-";
+    bool shortName = !SystemFile::NameFits(path, suffix.size() + 3);
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        // Beside the target, so that the rename stays within one file system; a short name
+        // when the target's name leaves no room for the suffix.
+        std::string candidate = shortName ? SystemFile::DirectoryOf(path) + "ZYLNxoIdx" + suffix +
+                                                std::to_string(attempt)
+                                          : path + suffix + std::to_string(attempt);
+        int error = 0;
+        switch (SystemFile::CreateTemporary(candidate, m_file, m_temporaryPath, error)) {
+            case SystemFile::Created::created:
+                return true;
+            case SystemFile::Created::nameTooLong:
+                if (shortName) return Fail(failure, path, error);
+                shortName = true;
+                break;
+            case SystemFile::Created::exists:
+                break;
+            case SystemFile::Created::failed:
+                return Fail(failure, path, error);
+        }
+    }
+    return Fail(failure, path, SystemFile::kFileExists);
+}
+
+bool AtomicFile::Write(const char* data, size_t size, Failure& failure) {
+    size_t allowed = size;
+    if (m_limited) allowed = static_cast<size_t>(std::min<std::uint64_t>(size, m_room));
+    if (int error = SystemFile::WriteAll(m_file, data, allowed))
+        return Fail(failure, m_path, error);
+    if (m_limited) {
+        m_room -= allowed;
+        if (allowed < size) return Fail(failure, m_path, SystemFile::kDiskFull);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit(Failure& failure) {
+    FileHandle file = m_file;
+    m_file = kNoFile;
+    if (int error = SystemFile::Close(file)) return Fail(failure, m_path, error);
+    if (int error = SystemFile::Replace(m_temporaryPath, m_path)) {
+        return Fail(failure, m_path, error);
+    }
+    SystemFile::ForgetTemporary();
+    m_temporaryPath.clear();
+    return true;
 }
 
 }  // namespace ZYLGenerator

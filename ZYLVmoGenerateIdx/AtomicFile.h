@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Failure.h"
+#include "FileHandle.h"
 
 namespace ZYLGenerator {
 
@@ -29,12 +30,7 @@ class AtomicFile {
 
     std::string m_path;
     std::string m_temporaryPath;
-#if defined(_WIN32)
-    void* m_handle = nullptr;
-#else
-    int m_descriptor = -1;
-#endif
-    bool m_open = false;
+    FileHandle m_file = kNoFile;
     // For tests: ZYL_GENERATOR_FAIL_AFTER_BYTES=N fails the writes after N bytes, as a full disk.
     bool m_limited = false;
     std::uint64_t m_room = 0;

@@ -1,32 +1,17 @@
 // Reading one directory of a tree with what the system offers. The walk (TreeWalk.h) hands the
-// jobs around; this part knows how a job names its directory on this system.
+// jobs around; how a job names its directory on this system is DirectoryJob.h's, in posix/ or
+// win32/.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "DirectoryJob.h"
 #include "DirectoryListing.h"
 #include "Failure.h"
 
 namespace ZYLGenerator {
-
-#if defined(_WIN32)
-struct DirectoryJob {
-    std::wstring path;  // the directory itself, for the W functions
-};
-#else
-class OpenDirectory;  // an open directory, shared by the jobs of its subdirectories
-
-struct DirectoryJob {
-    // While it is read; afterwards only when it stays open for its subdirectories.
-    std::shared_ptr<OpenDirectory> opened;
-    // The nearest ancestor kept open, to open relative to it; none: opened by its whole path.
-    std::shared_ptr<OpenDirectory> anchor;
-    std::string relative;  // the path from anchor
-    std::string prefix;    // the path below the root, "" or ending in "/"
-};
-#endif
 
 // What reading a directory came to.
 enum class ReadOutcome {

@@ -2,6 +2,10 @@
 
 namespace ZYLGenerator {
 
+// The job library's generation codes name the same extension; the generator links nothing of the
+// library, so it keeps its own.
+const char kIndexExtension[] = ".ZYLNxoIdx";
+
 const char kUsageLine[] = "usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...";
 const char kUsageDetails[] =
     "Writes OUTPUT_PATH.ZYLNxoIdx, the sorted index of the regular files under each DIRECTORY,\n"
@@ -10,19 +14,10 @@ const char kUsageDetails[] =
     "written; 1 a directory could not be read or the index could not be written (the reason\n"
     "on standard error); 2 a usage error.\n";
 
-std::string NativePath(std::string path) {
-#if !defined(_WIN32)
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-#endif
-    return path;
-}
-
 bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed) {
     // An empty output path would put ".ZYLNxoIdx" into whatever the working directory is.
     if (args.size() < 2 || args[0].empty()) return false;
-    parsed.indexPath = NativePath(args[0]) + ".ZYLNxoIdx";
+    parsed.indexPath = NativePath(args[0]) + kIndexExtension;
     parsed.directories.clear();
     parsed.givenDirectories.clear();
     for (size_t i = 1; i < args.size(); ++i) {

@@ -6,18 +6,19 @@
 
 namespace ZYLGenerator {
 
+extern const char kIndexExtension[];  // what the index path adds to OUTPUT_PATH
 extern const char kUsageLine[];
 extern const char kUsageDetails[];  // what --help adds to the usage line
 
 struct GeneratorArguments {
-    std::string indexPath;                      // OUTPUT_PATH followed by ".ZYLNxoIdx", native
+    std::string indexPath;                      // OUTPUT_PATH and kIndexExtension, native
     std::vector<std::string> directories;       // native, to open
     std::vector<std::string> givenDirectories;  // as given, for the index
 };
 
-// The path as the system should see it. On POSIX a backslash is a separator, as everywhere in
-// this platform: "/tmp/out\idx" names /tmp/out/idx.
-std::string NativePath(std::string path);
+// The path as the system should see it (posix/ and win32/ NativePath.cpp). On POSIX a backslash
+// is a separator, as everywhere in this platform: "/tmp/out\idx" names /tmp/out/idx.
+std::string NativePath(const std::string& path);
 
 // The arguments after the program's name, all UTF-8. False on a usage error: no output path (or
 // an empty one), or no directory.

@@ -4,23 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "ErrorConsole.h"
 
 namespace ZYLGenerator {
 
 namespace {
-
-bool ErrorOutputIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) == 1;
-#endif
-}
 
 std::string Counted(std::uint64_t count, const char* one, const char* more) {
     return std::to_string(count) + " " + (count == 1 ? one : more);

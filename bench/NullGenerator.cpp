@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     const size_t length = std::strlen(argv[1]);
     char path[4096];
     if (length + sizeof kExtension > sizeof path) return 1;
-    // The library writes backslashes; on POSIX they are separators.
+    // The library writes backslashes; on POSIX they are separators. The rule is ZYLSeparators.h's,
+    // written again here so that this program links nothing and allocates nothing.
     for (size_t i = 0; i < length; ++i) path[i] = argv[1][i] == '\\' ? '/' : argv[1][i];
     std::memcpy(path + length, kExtension, sizeof kExtension);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -29,15 +29,15 @@ if(CMAKE_STRIP)
         endif()")
 endif()
 
-install(TARGETS ZYLVmoGenerateIdxBatch ZYLPlatform
+install(TARGETS ZYLVmoGenerateIdxBatch ZYLPlatform ZYLPlatformInterface
     EXPORT ${ZYL_PACKAGE}Targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/ZYLVmoGenerateIdxBatch.h
+install(FILES ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/include/ZYLVmoGenerateIdxBatch.h
     DESTINATION ${ZYL_INSTALL_INCLUDEDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/platform/
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/interfaces/platform/
     DESTINATION ${ZYL_INSTALL_INCLUDEDIR}/platform
     FILES_MATCHING PATTERN "*.h")
 

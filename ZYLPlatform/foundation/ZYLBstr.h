@@ -10,16 +10,16 @@
 
 namespace ZYLBstr {
 
-ZYLPLATFORM_API BSTR Allocate(std::u16string_view units);
-ZYLPLATFORM_API void Free(BSTR text);
+BSTR Allocate(std::u16string_view units);
+void Free(BSTR text);
 // Number of 16-bit units, 0 for null.
-ZYLPLATFORM_API unsigned Length(BSTR text);
+unsigned Length(BSTR text);
 
 // Invalid sequences become U+FFFD.
-ZYLPLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
-ZYLPLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
 
 // Makes a BSTR that stays with the platform until the job ends.
-ZYLPLATFORM_API BSTR AllocateForJob(std::string_view utf8);
+BSTR AllocateForJob(std::string_view utf8);
 
 }  // namespace ZYLBstr

@@ -23,6 +23,19 @@ std::string Join(const char* const* argv) {
     return line;
 }
 
+std::string ForProgram(const char* program, const char* const* argv) {
+    if (!argv || !argv[0]) argv = nullptr;
+    const std::string first = argv ? argv[0] : (program ? program : "");
+    const bool needsQuotes =
+        first.find_first_of(" \t") != std::string::npos && first.find('"') == std::string::npos;
+    std::string line = needsQuotes ? "\"" + first + "\"" : first;
+    if (argv && argv[1]) {
+        line += ' ';
+        line += Join(argv + 1);
+    }
+    return line;
+}
+
 std::vector<std::string> Split(std::string_view commandLine) {
     std::vector<std::string> arguments;
     const std::size_t size = commandLine.size();

@@ -6,14 +6,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ZYLPlatformExport.h"
-
 namespace ZYLCommandLine {
 
 // The elements of a null-terminated vector joined by single blanks.
-ZYLPLATFORM_API std::string Join(const char* const* argv);
+std::string Join(const char* const* argv);
+
+// The command line that a started program receives on Windows: the elements joined by single
+// blanks, and the program's element (argv[0], or program when argv is null or empty) alone in
+// double quotes when it holds a blank or a tab and no quote (an install root such as
+// "C:\Program Files\..."), since the program's C runtime would otherwise split it and take its
+// tail for the first argument.
+std::string ForProgram(const char* program, const char* const* argv);
 
 // Splits a command line into arguments. The first argument (the program) follows the same rules.
-ZYLPLATFORM_API std::vector<std::string> Split(std::string_view commandLine);
+std::vector<std::string> Split(std::string_view commandLine);
 
 }  // namespace ZYLCommandLine

@@ -5,14 +5,12 @@
 
 #include <cstddef>
 
-#include "platform/ZYLPlatformExport.h"
-
 namespace ZYLJobArena {
 
 // Frees every registered BSTR (EndJob calls it).
-ZYLPLATFORM_API void ReleaseAll();
+void ReleaseAll();
 
 // Number of BSTRs registered and not yet released.
-ZYLPLATFORM_API std::size_t Count();
+std::size_t Count();
 
 }  // namespace ZYLJobArena

@@ -19,7 +19,8 @@ int ZYLKnowledgeDirectoryServices::GetListOfKnowledgePathes(ZYLListValZYLUnicode
     }
     const char* value = ZYLGetEnv("ZYLKnowledgePath");
     if (!value) return -1;
-    // The entries as they stand, empty ones left out.
+    // The entries as they stand, empty ones left out. The library's GetPathsList has the same rule;
+    // the platform stands in for a system that the library calls and never calls the library back.
     std::string_view rest(value);
     while (!rest.empty()) {
         const std::size_t end = rest.find(';');

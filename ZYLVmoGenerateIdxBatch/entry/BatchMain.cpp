@@ -2,17 +2,21 @@
 // directories with the environment's, resolves the output directory and hands the work to the
 // generation run. Every outcome folds into 0 (success) or -1.
 //
-// Fixed texts go to the log through the C-text form of PutInLog, which formats printf-style, so
-// only literals reach it; every value from outside goes through the string form.
+// Fixed texts (entry/EntryTexts.h) go to the log through the C-text form of PutInLog, which
+// formats printf-style, so only the table's texts reach it; every value from outside goes through
+// the string form.
 #include <memory>
 
 #include "ZYLVmoGenerateIdxBatch.h"
 #include "entry/BatchParameterReading.h"
+#include "entry/EntryTexts.h"
 #include "entry/ScratchMode.h"
 #include "entry/TrailingSeparators.h"
 #include "platform/ZYLBatchHost.h"
 
 namespace {
+
+namespace LogText = ZYLEntry::LogText;
 
 using DirectoryList = std::unique_ptr<ZYLListValZYLUnicodeString>;
 
@@ -25,24 +29,24 @@ constexpr int kJobOver = 100;
 DirectoryList ReadInputDirectories(ZYLIABatchParameters& inputSet) {
     ZYLUnicodeString countText;
     if (!ZYLEntry::ReadBatchParameter(inputSet, "PathsNumber", countText)) {
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the number of paths to scan\n");
+        ZYLBatUtil::PutInLog(LogText::kNoPathCount);
         return nullptr;
     }
     // A text that does not convert leaves the count at 0.
     int count = 0;
     countText.ConvertToNum(&count, "%d");
-    ZYLBatUtil::PutInLog("Number of paths to scan :\n");
+    ZYLBatUtil::PutInLog(LogText::kPathCountHeader);
     ZYLBatUtil::PutInLog(countText);
-    ZYLBatUtil::PutInLog("\n\n");
+    ZYLBatUtil::PutInLog(LogText::kBlankLine);
 
     auto directories = std::make_unique<ZYLListValZYLUnicodeString>();
-    ZYLBatUtil::PutInLog("Input directories :\n");
+    ZYLBatUtil::PutInLog(LogText::kInputDirectoriesHeader);
     for (int i = 1; i <= count; ++i) {
         ZYLUnicodeString number;
         number.BuildFromNum(i, "%d");
         ZYLUnicodeString directory;
         if (!ZYLEntry::ReadBatchParameter(inputSet, "InputDirectories" + number, directory)) {
-            ZYLBatUtil::PutInLog("ERROR : Impossible to get input directories\n");
+            ZYLBatUtil::PutInLog(LogText::kNoInputDirectoryParameter);
             return nullptr;
         }
         ZYLEntry::TrimTrailingSeparators(directory);
@@ -53,12 +57,12 @@ DirectoryList ReadInputDirectories(ZYLIABatchParameters& inputSet) {
         }
         directories->Append(directory);
         ZYLBatUtil::PutInLog(directory);
-        ZYLBatUtil::PutInLog("\n");
+        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kLineBreak);
         // Stop before the counter could pass the largest int.
         if (i == count) break;
     }
     if (directories->Size() < 1) {
-        ZYLBatUtil::PutInLog("ERROR : There are not any input directory\n");
+        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kNoInputDirectory);
         return nullptr;
     }
     return directories;
@@ -75,16 +79,15 @@ void CompareWithEnvironment(ZYLListValZYLUnicodeString& inputDirectories) {
     if (declared && environment) {
         coherent = ArePathsCoherent(&inputDirectories, environment.get());
     } else {
-        ZYLBatUtil::PutInLog("WARNING : Impossible to get install paths\n");
+        ZYLBatUtil::PutInLog(LogText::kNoEnvironmentPaths);
     }
     if (coherent) return;
-    ZYLBatUtil::PutInLog(
-        "WARNING : The environment does not seem to be coherent with input directories\n");
+    ZYLBatUtil::PutInLog(LogText::kIncoherentEnvironment);
     if (!environment) return;
-    ZYLBatUtil::PutInLog("The paths of your environment are : \n");
+    ZYLBatUtil::PutInLog(LogText::kEnvironmentPathsHeader);
     // Each directory is one log row, its line break included.
     for (int position = 1; position <= environment->Size(); ++position) {
-        ZYLBatUtil::PutInLog((*environment)[position] + "\n");
+        ZYLBatUtil::PutInLog((*environment)[position] + ZYLGeneration::LogText::kLineBreak);
     }
 }
 
@@ -93,12 +96,12 @@ void CompareWithEnvironment(ZYLListValZYLUnicodeString& inputDirectories) {
 // the failure is logged then.
 bool ReadOutputDirectory(ZYLIABatchParameters& outputSet, ZYLUnicodeString& outputDirectory) {
     if (!ZYLEntry::ReadBatchParameter(outputSet, "OutputDirectory", outputDirectory)) {
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the output directory\n");
+        ZYLBatUtil::PutInLog(LogText::kNoOutputDirectory);
         return false;
     }
     // Compared as received: "default\" names a directory.
     if (outputDirectory == "default" && !ComputeDefaultOutputPath(outputDirectory)) {
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the output directory\n");
+        ZYLBatUtil::PutInLog(LogText::kNoOutputDirectory);
         return false;
     }
     ZYLUnicodeString scratch;
@@ -115,14 +118,14 @@ int batchmain() {
     ZYLIABatch* batch = GetBatchAccess();
     if (batch == nullptr) {
         statePublisher->PublishState(kJobOver);
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the current batch\n");
+        ZYLBatUtil::PutInLog(LogText::kNoCurrentBatch);
         return -1;
     }
 
     ZYLIABatchParameters* inputSet = nullptr;
     if (batch->GetInputParameters(&inputSet) < 0 || inputSet == nullptr) {
         statePublisher->PublishState(kJobOver);
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get input parameters\n");
+        ZYLBatUtil::PutInLog(LogText::kNoInputParameters);
         return -1;
     }
 
@@ -130,18 +133,18 @@ int batchmain() {
     if (!inputDirectories) return -1;
 
     CompareWithEnvironment(*inputDirectories);
-    ZYLBatUtil::PutInLog("\n--------------------------\n");
+    ZYLBatUtil::PutInLog(LogText::kSectionEnd);
 
     ZYLUnicodeString overwriteText;
     if (!ZYLEntry::ReadBatchParameter(*inputSet, "InputOverwrite", overwriteText)) {
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the overwriting value\n");
+        ZYLBatUtil::PutInLog(LogText::kNoOverwriting);
         return -1;
     }
 
     ZYLIABatchParameters* outputSet = nullptr;
     if (batch->GetOutputParameters(&outputSet) < 0 || outputSet == nullptr) {
         statePublisher->PublishState(kJobOver);
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get output parameters\n");
+        ZYLBatUtil::PutInLog(LogText::kNoOutputParameters);
         return -1;
     }
 
@@ -150,21 +153,21 @@ int batchmain() {
 
     ZYLUnicodeString outputFileName;
     if (!ZYLEntry::ReadBatchParameter(*outputSet, "OutputFilename", outputFileName)) {
-        ZYLBatUtil::PutInLog("ERROR : Impossible to get the output file name\n");
+        ZYLBatUtil::PutInLog(LogText::kNoOutputFileName);
         return -1;
     }
     if (outputFileName.GetLengthInChar() == 0) {
-        ZYLBatUtil::PutInLog("ERROR : The output file name is empty\n");
+        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kOutputFileNameEmpty);
         return -1;
     }
 
     statePublisher->PublishState(kReachedGeneration);
     ZYLEntry::TrimTrailingSeparators(outputDirectory);
-    ZYLBatUtil::PutInLog("Output file : \n");
+    ZYLBatUtil::PutInLog(LogText::kOutputFileHeader);
     ZYLBatUtil::PutInLog(outputDirectory);
-    ZYLBatUtil::PutInLog("\\");
+    ZYLBatUtil::PutInLog(LogText::kSeparator);
     ZYLBatUtil::PutInLog(outputFileName);
-    ZYLBatUtil::PutInLog(".ZYLNxoIdx\n");
+    ZYLBatUtil::PutInLog(LogText::kOutputFileEnd.data());
 
     const int code = ZYLVmoGenerateIdxBatchMain(inputDirectories.get(), overwriteText == "1",
                                                 outputDirectory, outputFileName);

@@ -2,7 +2,21 @@
 // check. Internal to the job library: the entry points fold these codes into their own results.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace ZYLGeneration {
+
+// Two texts joined at compile time, so that a fact written once (the index extension) can end
+// the log texts that name it.
+template <std::size_t First, std::size_t Second>
+constexpr std::array<char, First + Second - 1> JoinedText(const char (&first)[First],
+                                                          const char (&second)[Second]) {
+    std::array<char, First + Second - 1> joined{};
+    for (std::size_t i = 0; i + 1 < First; ++i) joined[i] = first[i];
+    for (std::size_t i = 0; i < Second; ++i) joined[First - 1 + i] = second[i];
+    return joined;
+}
 
 // Answers of ZYLVmoGenerateIdxBatchMain.
 enum GenerationCode : int {
@@ -47,8 +61,6 @@ constexpr const char kIndexExtension[] = ".ZYLNxoIdx";
 constexpr const char kGeneratorRelativePath[] = "code\\bin\\ZYLVmoGenerateIdx";
 constexpr const char kExecutableExtension[] = ".exe";
 
-constexpr const char kInstallPathVariable[] = "ZYLInstallPath";
-
 namespace LogText {
 constexpr const char kNoInputDirectory[] = "ERROR : There are not any input directory\n";
 constexpr const char kInputFileNameEmpty[] = "ERROR : The input file name is empty\n";
@@ -67,7 +79,7 @@ constexpr const char kCommandFailed[] = "ERROR : The command has failed\n";
 constexpr const char kCommandHeader[] = "\nCommand to execute :\n";
 constexpr const char kBlank[] = " ";
 constexpr const char kLineBreak[] = "\n";
-constexpr const char kCreatedSuffix[] = ".ZYLNxoIdx has been successfully created\n";
+constexpr auto kCreatedSuffix = JoinedText(kIndexExtension, " has been successfully created\n");
 }  // namespace LogText
 
 }  // namespace ZYLGeneration

@@ -1,6 +1,8 @@
 #include <cstdlib>
+#include <memory>
 
 #include "ZYLVmoGenerateIdxBatch.h"
+#include "environment/EnvironmentTexts.h"
 #include "generation/GenerationCodes.h"
 #include "generation/PathKind.h"
 #include "platform/ZYLBatchHost.h"
@@ -30,31 +32,22 @@ bool IsRegularFile(const ZYLUnicodeString& path) {
 bool GetCommandPath(ZYLUnicodeString& commandPath) {
     using namespace ZYLGeneration;
     char* buffer = nullptr;
-    const int status = ZYLGetEnvValue(kInstallPathVariable, &buffer);
+    const int status = ZYLGetEnvValue(ZYLEnvironment::kInstallPathVariable, &buffer);
     if (status != 0 || buffer == nullptr) {
         std::free(buffer);
         ZYLBatUtil::PutInLog(LogText::kNoInstallPaths);
         return false;
     }
-    ZYLUnicodeString remaining = buffer;
+    ZYLListValZYLUnicodeString* handedOver = nullptr;
+    GetPathsList(ZYLUnicodeString(buffer), &handedOver);
     std::free(buffer);
+    const std::unique_ptr<ZYLListValZYLUnicodeString> roots(handedOver);
 
-    // Every entry is a candidate, except an empty one: it names no root, and its candidate
-    // "\code\bin\..." would be the root of the current drive, where anyone may plant a program.
-    // The first entry that holds the generator wins.
-    const int kFirstOccurrence = 1;
-    for (bool lastEntry = false; !lastEntry;) {
-        ZYLUnicodeString entry;
-        const int separator = remaining.SearchSubString(";", 0, kFirstOccurrence);
-        if (separator < 0) {
-            entry = remaining;
-            lastEntry = true;
-        } else {
-            entry = remaining.SubString(0, separator);
-            remaining = remaining.SubString(separator + 1, remaining.GetLengthInChar());
-        }
-        if (entry.IsNull()) continue;
-        commandPath = GeneratorCandidate(entry);
+    // Every entry is a candidate; the split leaves out the empty ones, which name no root, and
+    // whose candidate "\code\bin\..." would be the root of the current drive, where anyone may
+    // plant a program. The first entry that holds the generator wins.
+    for (int position = 1; roots && position <= roots->Size(); ++position) {
+        commandPath = GeneratorCandidate((*roots)[position]);
         if (IsRegularFile(commandPath + kExecutableExtension)) return true;
     }
     return false;

@@ -102,6 +102,6 @@ int ZYLVmoGenerateIdxBatchMain(ZYLListValZYLUnicodeString* inputPaths, bool over
 
     ZYLBatUtil::PutInLog(LogText::kLineBreak);
     ZYLBatUtil::PutInLog(outputPath);
-    ZYLBatUtil::PutInLog(LogText::kCreatedSuffix);
+    ZYLBatUtil::PutInLog(LogText::kCreatedSuffix.data());
     return kGenerated;
 }

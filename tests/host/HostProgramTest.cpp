@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ZYLChildProcess.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 namespace {
@@ -16,7 +17,7 @@ using ZYLTest::Utf8;
 using ZYLTest::WriteFile;
 using Args = std::vector<std::string>;
 
-const char kSuccessLine[] = ".ZYLNxoIdx has been successfully created\n";
+const std::string& kSuccessLine = ZYLTest::ExpectedLog::kCreatedSuffix;
 
 std::string BuildPath(const char* path) {
     return Utf8(ZYLTest::RunnableBuildPath(path));
@@ -216,11 +217,10 @@ TEST_F(HostProgram, RunsARealJobEndToEnd) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const std::string log = ReadFile(m_dir.Path() / "log.txt");
-    const std::string head = "Number of paths to scan :\n1\n\nInput directories :\n" + directory +
-                             "\n\n--------------------------\nOutput file : \n" + m_out +
-                             "\\idx.ZYLNxoIdx\n\nCommand to execute :\n";
+    const std::string head =
+        ZYLTest::ExpectedLog::BeforeTheRun(directory, m_out) + ZYLTest::ExpectedLog::kCommandHeader;
     EXPECT_TRUE(StartsWith(log, head)) << log;
-    EXPECT_TRUE(EndsWith(log, "\n\n" + m_out + "\\idx" + kSuccessLine)) << log;
+    EXPECT_TRUE(EndsWith(log, "\n" + ZYLTest::ExpectedLog::CreatedLines(m_out + "\\idx"))) << log;
     EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "1\n100\n");
 
     const std::string index = ReadFile(m_dir.Path() / "out" / "idx.ZYLNxoIdx");

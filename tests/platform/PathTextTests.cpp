@@ -1,11 +1,14 @@
-// The "\\?\" form of Windows paths, as pure text (ZYLPathText, shared by the platform's Win32
-// backend and the generator).
+// The text that the platform and the generator share (ZYLPathText), as pure text: the "\\?\" form
+// of Windows paths, the UTF conversion with its two ways for lone surrogates, the POSIX separator
+// rule.
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <string>
 
 #include "ZYLLongPath.h"
+#include "ZYLSeparators.h"
+#include "ZYLUtfText.h"
 
 namespace {
 
@@ -89,6 +92,43 @@ TEST(PathText, OnlyPathsThatAreLongInFullTakeTheLongForm) {
         EXPECT_EQ(ForSystem(row.path, row.currentDirectory), row.expected)
             << row.path.size() << " characters";
     }
+}
+
+TEST(PathText, LoneSurrogatesAreReplacedOrKeptWhole) {
+    using ZYLPathText::LoneSurrogates;
+    struct Case {
+        std::u16string utf16;
+        const char* replaced;  // UTF-8 with U+FFFD
+        const char* kept;      // UTF-8 with the surrogate's three-byte form
+    };
+    const Case cases[] = {
+        {u"a\u00E9\u65E5", "a\xC3\xA9\xE6\x97\xA5", "a\xC3\xA9\xE6\x97\xA5"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // a pair stays one point
+        {std::u16string(1, u'\xD800') + u"x", "\xEF\xBF\xBDx", "\xED\xA0\x80x"},
+        {u"x" + std::u16string(1, u'\xDFFF'), "x\xEF\xBF\xBD", "x\xED\xBF\xBF"},
+        // a low surrogate before a high one is no pair
+        {std::u16string{u'\xDC00', u'\xD800'}, "\xEF\xBF\xBD\xEF\xBF\xBD",
+         "\xED\xB0\x80\xED\xA0\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZYLPathText::Utf8FromUtf16(c.utf16), c.replaced) << c.kept;
+        EXPECT_EQ(ZYLPathText::Utf8FromUtf16(c.utf16, LoneSurrogates::keep), c.kept);
+        // Kept, the text comes back whole; the wchar_t form is the same conversion.
+        EXPECT_EQ(ZYLPathText::Utf16FromUtf8(c.kept, LoneSurrogates::keep), c.utf16) << c.kept;
+        const std::wstring wide(c.utf16.begin(), c.utf16.end());
+        EXPECT_EQ(ZYLPathText::Utf8FromWide(wide, LoneSurrogates::keep), c.kept);
+        EXPECT_EQ(ZYLPathText::WideFromUtf8(c.kept, LoneSurrogates::keep), wide) << c.kept;
+    }
+    // Only a kept conversion decodes an encoded surrogate; either replaces what is not UTF-8.
+    EXPECT_EQ(ZYLPathText::Utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(ZYLPathText::Utf16FromUtf8("\xC0\xAF\xFF", LoneSurrogates::keep),
+              u"\uFFFD\uFFFD\uFFFD");
+}
+
+TEST(PathText, EveryBackslashSeparatesOnPosix) {
+    EXPECT_EQ(ZYLPathText::SlashSeparated("/tmp/out\\idx"), "/tmp/out/idx");
+    EXPECT_EQ(ZYLPathText::SlashSeparated("\\\\a\\\\b\\"), "//a//b/");
+    EXPECT_EQ(ZYLPathText::SlashSeparated(""), "");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class GeneratorFaults : public RealGeneratorJob {
         const JobOutcome outcome = RunBatchMain(JobSetup({input}, true, Output()));
         EXPECT_EQ(outcome.answer, -1);
         EXPECT_EQ(outcome.states, kReachedTheRun);
-        EXPECT_EQ(outcome.log, LogBeforeTheRun(input, Output()) + runLog);
+        EXPECT_EQ(outcome.log, BeforeTheRun(input, Output()) + runLog);
         EXPECT_EQ(ZYLTest::ReadFile(IndexFile()), earlier);
         EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     }
@@ -113,11 +113,11 @@ TEST_F(GeneratorFaults, WriteProtectedTargetsKeepTheEarlierIndex) {
         for (const fs::path& directory : directories) {
             const JobOutcome outcome =
                 RunBatchMain(JobSetup({m_small}, true, ZYLTest::Utf8(directory)));
-            result +=
-                std::to_string(outcome.answer) + "|" +
-                outcome.log.substr(LogBeforeTheRun(m_small, ZYLTest::Utf8(directory)).size()) +
-                "|" + std::to_string(ZYLTest::ReadFile(directory / "idx.ZYLNxoIdx") == earlier) +
-                "|" + std::to_string(Names(directory).size()) + "\n";
+            result += std::to_string(outcome.answer) + "|" +
+                      outcome.log.substr(BeforeTheRun(m_small, ZYLTest::Utf8(directory)).size()) +
+                      "|" +
+                      std::to_string(ZYLTest::ReadFile(directory / "idx.ZYLNxoIdx") == earlier) +
+                      "|" + std::to_string(Names(directory).size()) + "\n";
         }
         return result;
     });
@@ -152,7 +152,7 @@ TEST_F(GeneratorFaults, GeneratorEndedBySignalWhileWritingKeepsTheEarlierIndex) 
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
 
     EXPECT_EQ(outcome.answer, -1);
-    EXPECT_EQ(outcome.log, LogBeforeTheRun(large, Output()) +
+    EXPECT_EQ(outcome.log, BeforeTheRun(large, Output()) +
                                CommandLines(Generator(), OutputPath(), large) + kCommandFailed);
     EXPECT_EQ(ZYLTest::ReadFile(IndexFile()), earlier);
     EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
@@ -167,7 +167,7 @@ TEST_F(GeneratorFaults, GeneratorKilledWhileWritingNeverLeavesAPartialIndex) {
     Declare({large});
     const std::string complete = WriteIndex(large);
     const std::string earlier = WriteIndex(m_small);
-    const std::string failedLog = LogBeforeTheRun(large, Output()) +
+    const std::string failedLog = BeforeTheRun(large, Output()) +
                                   CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
 
     for (int signalNumber : {SIGKILL, SIGTERM}) {
@@ -255,7 +255,7 @@ ContainedOutcome RunOnSmallFileSystem(const fs::path& directory, std::size_t byt
 TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     const std::string large = MakeLargeTree(m_temp.Path() / "large", 100);
     Declare({large});
-    const std::string failedLog = LogBeforeTheRun(large, Output()) +
+    const std::string failedLog = BeforeTheRun(large, Output()) +
                                   CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
 
     // 64 KiB hold the earlier index of the small tree, not the 180 KiB of the large one.

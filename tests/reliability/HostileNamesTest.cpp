@@ -130,9 +130,7 @@ class HostileNames : public RealGeneratorJob {
 
     // The input section of the log: every directory on its line as it was asked for.
     static std::string InputSection(const std::vector<std::string>& inputs) {
-        std::string section = "Input directories :\n";
-        for (const std::string& input : inputs) section += input + "\n";
-        return section;
+        return ZYLTest::ExpectedLog::InputSection(std::to_string(inputs.size()), inputs);
     }
 
     fs::path IndexOf(const std::string& name) const {
@@ -152,11 +150,11 @@ TEST_F(HostileNames, ThroughBatchMainNothingIsInterpretedAndEveryNameArrivesWhol
 
     const std::string outputPath = Output() + "\\" + kOutputFileName;
     EXPECT_NE(outcome.log.find(InputSection(m_inputs)), std::string::npos) << outcome.log;
-    EXPECT_NE(outcome.log.find("Output file : \n" + outputPath + ".ZYLNxoIdx\n"),
+    EXPECT_NE(outcome.log.find(ZYLTest::ExpectedLog::OutputSection(Output(), kOutputFileName)),
               std::string::npos);
     // The command as logged is the command the generator got: split, it gives every path back.
-    const std::string header = "\nCommand to execute :\n";
-    const std::string success = "\n\n" + outputPath + ".ZYLNxoIdx has been successfully created\n";
+    const std::string& header = ZYLTest::ExpectedLog::kCommandHeader;
+    const std::string success = "\n" + ZYLTest::ExpectedLog::CreatedLines(outputPath);
     const std::size_t start = outcome.log.find(header);
     ASSERT_NE(start, std::string::npos);
     ASSERT_EQ(outcome.log.size() - success.size(), outcome.log.rfind(success)) << outcome.log;
@@ -190,8 +188,7 @@ TEST_F(HostileNames, ThroughTheHostProgramAndAJobFile) {
     EXPECT_EQ(ZYLTest::ReadFile(IndexOf(kOutputFileName)), ExpectedIndex(inputs));
     const std::string logText = ZYLTest::ReadFile(log);
     EXPECT_NE(logText.find(InputSection(inputs)), std::string::npos) << logText;
-    EXPECT_NE(logText.find(Output() + "\\" + kOutputFileName +
-                           ".ZYLNxoIdx has been successfully created\n"),
+    EXPECT_NE(logText.find(ZYLTest::ExpectedLog::CreatedLines(Output() + "\\" + kOutputFileName)),
               std::string::npos);
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 // How many times a run line holds the success line.
 std::size_t Successes(const std::string& logText) {
-    const std::string success = ".ZYLNxoIdx has been successfully created\n";
+    const std::string& success = ZYLTest::ExpectedLog::kCreatedSuffix;
     std::size_t successes = 0;
     for (std::size_t at = logText.find(success); at != std::string::npos;
          at = logText.find(success, at + 1)) {

@@ -7,8 +7,6 @@
 
 namespace ZYLReliability {
 
-const char kCommandFailed[] = "ERROR : The command has failed\n";
-
 ZYLHost::BatchSetup JobSetup(const std::vector<std::string>& inputs, bool overwrite,
                              const std::string& outputDirectory,
                              const std::string& outputFileName) {
@@ -36,18 +34,6 @@ std::vector<std::string> Names(const fs::path& directory) {
 void Touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-}
-
-std::string LogBeforeTheRun(const std::string& input, const std::string& outputDirectory,
-                            const std::string& outputFileName) {
-    return "Number of paths to scan :\n1\n\nInput directories :\n" + input +
-           "\n\n--------------------------\nOutput file : \n" + outputDirectory + "\\" +
-           outputFileName + ".ZYLNxoIdx\n";
-}
-
-std::string CommandLines(const std::string& generator, const std::string& outputPath,
-                         const std::string& input) {
-    return "\nCommand to execute :\n" + generator + " \"" + outputPath + "\" " + input + "\n";
 }
 
 RealGeneratorJob::RealGeneratorJob()

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLExpectedLog.h"
 #include "ZYLTestEnvironment.h"
 #include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
@@ -39,14 +40,15 @@ void Touch(const fs::path& file);
 
 // The log of a job over one input directory that the environment declares, up to the first line
 // of the generation run.
-std::string LogBeforeTheRun(const std::string& input, const std::string& outputDirectory,
-                            const std::string& outputFileName = "idx");
+using ZYLTest::ExpectedLog::BeforeTheRun;
 
 // The generation run's command lines for one input directory that needs no quotes.
-std::string CommandLines(const std::string& generator, const std::string& outputPath,
-                         const std::string& input);
+inline std::string CommandLines(const std::string& generator, const std::string& outputPath,
+                                const std::string& input) {
+    return ZYLTest::ExpectedLog::CommandLines(generator, "\"" + outputPath + "\"", input);
+}
 
-extern const char kCommandFailed[];
+using ZYLTest::ExpectedLog::kCommandFailed;
 
 // Environment variables for one test, every variable the job and the generators read unset first.
 using ZYLTest::TestEnvironment;

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "ZYLSeparators.h"
+#include "ZYLUtfText.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -28,16 +31,10 @@ namespace {
 
 #if defined(_WIN32)
 std::string ToUtf8(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? static_cast<size_t>(size - 1) : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
+    return ZYLPathText::Utf8FromWide(text);
 }
 std::wstring ToWide(const std::string& text) {
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(size > 0 ? static_cast<size_t>(size - 1) : 0, L'\0');
-    if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    return out;
+    return ZYLPathText::WideFromUtf8(text);
 }
 std::FILE* OpenForWriting(const std::string& path) {
     return _wfopen(ToWide(path).c_str(), L"wb");
@@ -63,13 +60,12 @@ std::string Env(const char* name, bool* isSet) {
 #endif
 
 // The platform's convention on POSIX: a backslash in a path is a separator.
-std::string NativePath(std::string path) {
-#if !defined(_WIN32)
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-#endif
+std::string NativePath(const std::string& path) {
+#if defined(_WIN32)
     return path;
+#else
+    return ZYLPathText::SlashSeparated(path);
+#endif
 }
 
 int ProcessId() {

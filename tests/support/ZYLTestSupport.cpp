@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ZYLUtfText.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -71,17 +73,10 @@ TempDir::~TempDir() {
 
 #if defined(_WIN32)
 static std::wstring Wide(const std::string& text) {
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(size > 0 ? static_cast<size_t>(size - 1) : 0, L'\0');
-    if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    return out;
+    return ZYLPathText::WideFromUtf8(text);
 }
 static std::string Narrow(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? static_cast<size_t>(size - 1) : 0, '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-    return out;
+    return ZYLPathText::Utf8FromWide(text);
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLExpectedLog.h"
 #include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
 #include "ZYLVmoGenerateIdxBatch.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
 
-const char kCreated[] = ".ZYLNxoIdx has been successfully created\n";
+const std::string& kCreated = ZYLTest::ExpectedLog::kCreatedSuffix;
 
 class WindowsJobTest : public ::testing::Test {
   protected:

@@ -1,17 +1,15 @@
-// Paths at the POSIX system-call boundary: the platform's paths may use the backslash as a
-// separator, so every backslash becomes a slash ("/tmp/out\idx" names "/tmp/out/idx").
+// Paths at the POSIX system-call boundary, by the separator rule that the platform shares with the
+// generator (ZYLSeparators.h): every backslash becomes a slash.
 #pragma once
 
 #include <string>
 
+#include "ZYLSeparators.h"
+
 namespace ZYLPosixPath {
 
 inline std::string FromPlatform(const char* path) {
-    std::string native(path ? path : "");
-    for (char& c : native) {
-        if (c == '\\') c = '/';
-    }
-    return native;
+    return ZYLPathText::SlashSeparated(path ? path : "");
 }
 
 }  // namespace ZYLPosixPath

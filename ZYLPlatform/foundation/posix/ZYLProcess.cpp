@@ -3,6 +3,8 @@
 // program is started with posix_spawn: no shell, no copy of the caller's address space, and only
 // descriptors 0 to 2 passed on. While the caller waits, a stop request to the caller goes on to the
 // program (ZYLStopForwarding.h).
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,23 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
-
-#if defined(__GLIBC__) && defined(__GLIBC_PREREQ)
-#if __GLIBC_PREREQ(2, 34)
-#define ZYL_HAVE_ADDCLOSEFROM 1
-#endif
-#endif
-#if !defined(ZYL_HAVE_ADDCLOSEFROM)
-#include <dirent.h>
-
-#include <cstdlib>
-#endif
 
 #include "foundation/ZYLCommandLine.h"
 #include "foundation/posix/ZYLPosixPath.h"
 #include "foundation/posix/ZYLStopForwarding.h"
+#include "foundation/posix/ZYLSystemCalls.h"
 #include "platform/ZYLFoundation.h"
 
 extern char** environ;
@@ -43,14 +36,9 @@ std::string ResolveProgram(const char* iProgram) {
     return program;
 }
 
-// Closes every descriptor from 3 up in the child.
-int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
-#if defined(ZYL_HAVE_ADDCLOSEFROM)
-    return posix_spawn_file_actions_addclosefrom_np(actions, 3);
-#else
-    // Without closefrom: close what is open now (nothing else runs during a job).
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds) return errno;
+// Without a close-from action: close what is open now (nothing else runs during a job), as the
+// descriptor list shows it, or where there is no list, as each number up to the limit answers.
+int CloseListedDescriptors(posix_spawn_file_actions_t* actions, DIR* fds) {
     const int own = ::dirfd(fds);
     int result = 0;
     while (dirent* entry = ::readdir(fds)) {
@@ -61,7 +49,23 @@ int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
     }
     ::closedir(fds);
     return result;
-#endif
+}
+
+int CloseOpenDescriptorsUpToTheLimit(posix_spawn_file_actions_t* actions) {
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    int result = 0;
+    for (int fd = 3; fd < limit && result == 0; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) result = posix_spawn_file_actions_addclose(actions, fd);
+    }
+    return result;
+}
+
+// Closes every descriptor from 3 up in the child.
+int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
+    const ZYLPosix::SystemCalls& calls = ZYLPosix::Calls();
+    if (calls.addCloseFrom) return calls.addCloseFrom(actions, 3);
+    if (DIR* fds = calls.openDescriptorList()) return CloseListedDescriptors(actions, fds);
+    return CloseOpenDescriptorsUpToTheLimit(actions);
 }
 
 // The program starts with the given signal mask, and with SIGPIPE and SIGCHLD at their defaults
@@ -101,7 +105,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     if (result == 0) result = SetSignals(&attributes, mask);
     if (result == 0) {
         // glibc reports a failed exec (missing, not executable, ENOEXEC) as the result here.
-        result = posix_spawn(oPid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        result = ZYLPosix::Calls().spawn(oPid, program.c_str(), &actions, &attributes, argv.data(),
+                                         environ);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -144,14 +149,14 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     forwarding.Track(pid);
     // Waits for the end without reaping: until the forwarding is off, the number stays the child's.
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+    while (ZYLPosix::Calls().waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
            errno == EINTR) {
     }
     forwarding.Untrack();
     int status = 0;
     pid_t waited = 0;
     do {
-        waited = ::waitpid(pid, &status, 0);
+        waited = ZYLPosix::Calls().waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
 
     int exitStatus = -1;  // the status could not be had

@@ -4,30 +4,6 @@
 
 namespace ZYLEntryTest {
 
-std::string InputSection(const std::string& countText,
-                         const std::vector<std::string>& directories) {
-    std::string text = "Number of paths to scan :\n" + countText + "\n\nInput directories :\n";
-    for (const std::string& directory : directories) text += directory + "\n";
-    return text;
-}
-
-const char kSectionEnd[] = "\n--------------------------\n";
-
-std::string OutputSection(const std::string& directory, const std::string& fileName) {
-    return "Output file : \n" + directory + "\\" + fileName + ".ZYLNxoIdx\n";
-}
-
-std::string GenerationSuccess(const std::string& generatorPath, const std::string& outputPath,
-                              const std::vector<std::string>& directories) {
-    std::string joined;
-    for (const std::string& directory : directories) {
-        if (!joined.empty()) joined += " ";
-        joined += directory;
-    }
-    return "\nCommand to execute :\n" + generatorPath + " \"" + outputPath + "\" " + joined +
-           "\n\n" + outputPath + ".ZYLNxoIdx has been successfully created\n";
-}
-
 std::string Joined(const std::string& directory, const std::string& name) {
     return directory + "\\" + name;
 }

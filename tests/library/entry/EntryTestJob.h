@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLExpectedLog.h"
 #include "ZYLTestEnvironment.h"
 #include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
@@ -27,12 +28,10 @@ using ZYLTest::Published;
 using ZYLTest::RunBatchMain;
 
 // The log's pieces as the job and the generation run write them.
-std::string InputSection(const std::string& countText, const std::vector<std::string>& directories);
-extern const char kSectionEnd[];
-std::string OutputSection(const std::string& directory, const std::string& fileName);
-// The command and success lines of a generator run with ordinary paths (no blanks or quotes).
-std::string GenerationSuccess(const std::string& generatorPath, const std::string& outputPath,
-                              const std::vector<std::string>& directories);
+using ZYLTest::ExpectedLog::GenerationSuccess;
+using ZYLTest::ExpectedLog::InputSection;
+using ZYLTest::ExpectedLog::kSectionEnd;
+using ZYLTest::ExpectedLog::OutputSection;
 // What the library joins with a backslash.
 std::string Joined(const std::string& directory, const std::string& name);
 

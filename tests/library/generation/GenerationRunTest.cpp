@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GenerationTestFixture.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +22,11 @@ const std::string kIndexExists =
     "ERROR : The output file already exists and you have not decided to overwrite it\n";
 const std::string kNotFound = "ERROR : Impossible to find the command to execute\n";
 const std::string kLaunchFailed = "ERROR : Impossible to launch the command\n";
-const std::string kCommandFailed = "ERROR : The command has failed\n";
+using ZYLTest::ExpectedLog::kCommandFailed;
 
-// Log rows 1 to 7: the command as the generator gets it.
-std::string CommandLines(const std::string& program, const std::string& quotedOutput,
-                         const std::string& directoryArgument) {
-    return "\nCommand to execute :\n" + program + " " + quotedOutput + " " + directoryArgument +
-           "\n";
-}
-
-// Log rows 8 to 10.
-std::string CreatedLines(const std::string& outputPath) {
-    return "\n" + outputPath + ".ZYLNxoIdx has been successfully created\n";
-}
+// Log rows 1 to 7: the command as the generator gets it; rows 8 to 10: the index made.
+using ZYLTest::ExpectedLog::CommandLines;
+using ZYLTest::ExpectedLog::CreatedLines;
 
 ZYLListValZYLUnicodeString ListOf(const std::vector<std::string>& texts) {
     ZYLListValZYLUnicodeString list;

@@ -1,4 +1,4 @@
-#if !defined(_WIN32)
+#include "DirectoryReader.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "DirectoryReader.h"
 
 namespace ZYLGenerator {
 
@@ -280,5 +278,3 @@ void ForgetDescriptors(DirectoryJob& job) {
 }
 
 }  // namespace ZYLGenerator
-
-#endif

@@ -1,8 +1,5 @@
-// ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...
-// Writes OUTPUT_PATH.ZYLNxoIdx, the index of the regular files under each directory
-// (docs/INDEX_FORMAT.md). Exit status 0 when the index was written, 1 when a directory could not
-// be read or the index could not be written (an earlier index then stays as it was), 2 on a
-// usage error.
+#include "Run.h"
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -14,16 +11,9 @@
 #include "IndexWriter.h"
 #include "TreeWalk.h"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-
-#include "WideText.h"
-#endif
+namespace ZYLGenerator {
 
 namespace {
-
-using namespace ZYLGenerator;
 
 int Report(const std::string& message) {
     std::fprintf(stderr, "ZYLVmoGenerateIdx: %s\n", message.c_str());
@@ -46,6 +36,8 @@ int Generate(const GeneratorArguments& arguments) {
     return 0;
 }
 
+}  // namespace
+
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", kUsageLine, kUsageDetails);
@@ -63,18 +55,4 @@ int Run(const std::vector<std::string>& args) {
     }
 }
 
-}  // namespace
-
-#if defined(_WIN32)
-int wmain(int argc, wchar_t** argv) {
-    _setmode(_fileno(stderr), _O_BINARY);  // the same message bytes as on every system
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
-    return Run(args);
-}
-#else
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return Run(args);
-}
-#endif
+}  // namespace ZYLGenerator

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZYLSystemPath.h"
-#include "ZYLWin32Text.h"
+#include "ZYLUtfText.h"
 #include "foundation/ZYLCommandLine.h"
 #include "platform/ZYLFoundation.h"
 
@@ -22,7 +22,7 @@ bool IsFile(const std::wstring& path) {
 // The program followed by ".exe" when its file name has no extension, and nothing else; empty when
 // that is not a file.
 std::wstring ResolveProgram(const char* program) {
-    std::wstring path = ZYLWin32::Widen(program);
+    std::wstring path = ZYLPathText::WideFromUtf8(program);
     const std::size_t separator = path.find_last_of(L"\\/");
     if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) ==
         std::wstring::npos) {
@@ -48,22 +48,6 @@ HANDLE ChildrenJob() {
         return made;
     }();
     return job;
-}
-
-// The elements joined by single blanks. The program element alone is put in double quotes when it
-// holds a blank or a tab (an install root such as "C:\Program Files\..."), since the program's
-// C runtime would otherwise split it and take its tail for the first argument.
-std::string CommandLine(const char* program, const char* const* argv) {
-    if (!argv || !argv[0]) argv = nullptr;
-    std::string first = argv ? argv[0] : program;
-    const bool needsQuotes =
-        first.find_first_of(" \t") != std::string::npos && first.find('"') == std::string::npos;
-    std::string line = needsQuotes ? "\"" + first + "\"" : first;
-    if (argv && argv[1]) {
-        line += ' ';
-        line += ZYLCommandLine::Join(argv + 1);
-    }
-    return line;
 }
 
 // Inheritable copies of the standard handles that are open, for the new process only.
@@ -135,7 +119,8 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (!iProgram || !*iProgram) return -1;
     const std::wstring program = ResolveProgram(iProgram);
     if (program.empty()) return -1;
-    std::wstring commandLine = ZYLWin32::Widen(CommandLine(iProgram, iArgv));
+    std::wstring commandLine =
+        ZYLPathText::WideFromUtf8(ZYLCommandLine::ForProgram(iProgram, iArgv));
 
     StandardHandles standard;
     InheritanceList inheritance(standard.Copies());

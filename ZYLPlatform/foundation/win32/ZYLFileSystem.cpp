@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZYLSystemPath.h"
+#include "ZYLUtfText.h"
 #include "ZYLWin32Text.h"
 #include "platform/ZYLFoundation.h"
 
@@ -121,7 +122,7 @@ int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
         errno = EINVAL;
         return -1;
     }
-    const std::wstring path = ZYLWin32::Widen(iPath);
+    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
     if (!EndsWithSeparator(path)) return Status(path, *oInfo) ? 0 : -1;
     // "C:\Out\" names a directory; with the trailing separators removed it is asked for, and
     // then only a directory will do, as on POSIX. A root ("C:\", "\") is asked for as it is.
@@ -139,7 +140,7 @@ int ZYLFileAccess(const char* iPath, int iMode) {
         errno = EINVAL;
         return -1;
     }
-    const std::wstring path = ZYLWin32::Widen(iPath);
+    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
     const DWORD attributes = Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         errno = ENOENT;
@@ -162,7 +163,7 @@ int ZYLFileAccess(const char* iPath, int iMode) {
 
 int ZYLCreateDirectory(const char* iPath) {
     if (!iPath || !*iPath) return -1;
-    const std::wstring path = ZYLWin32::Widen(iPath);
+    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
     if (IsDirectory(path)) return 0;
     // One level after the other from the root down. A level that exists, or that cannot be
     // made because it is a protected parent that exists, is passed over; the final test decides.

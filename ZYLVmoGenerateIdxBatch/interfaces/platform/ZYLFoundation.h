@@ -2,15 +2,7 @@
 // backslash in a path becomes a slash at the system-call boundary.
 #pragma once
 
-#include <sys/stat.h>
-
 #include "ZYLPlatformExport.h"
-
-#if defined(_WIN32)
-typedef struct _stat64 ZYLStatRecord;
-#else
-typedef struct stat ZYLStatRecord;
-#endif
 
 // Non-null when the variable is set (an empty value included). The text is valid until the next
 // call for the same name.

@@ -1,8 +1,7 @@
-#if defined(_WIN32)
+#include "DirectoryReader.h"
 
 #include <windows.h>
 
-#include "DirectoryReader.h"
 #include "WideText.h"
 
 namespace ZYLGenerator {
@@ -99,5 +98,3 @@ void PrepareDescriptors(unsigned /*threads*/) {}
 void ForgetDescriptors(DirectoryJob& /*job*/) {}
 
 }  // namespace ZYLGenerator
-
-#endif

@@ -1,0 +1,13 @@
+#include "ZYLSeparators.h"
+
+namespace ZYLPathText {
+
+std::string SlashSeparated(std::string_view path) {
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+}  // namespace ZYLPathText

@@ -1,0 +1,48 @@
+#include "foundation/posix/ZYLSystemCalls.h"
+
+#include <sys/wait.h>
+
+namespace ZYLPosix {
+
+namespace {
+
+// posix_spawn_file_actions_addclosefrom_np came with glibc 2.34.
+#if defined(__GLIBC__) && defined(__GLIBC_PREREQ)
+#if __GLIBC_PREREQ(2, 34)
+#define ZYL_HAVE_ADDCLOSEFROM 1
+#endif
+#endif
+
+#if defined(ZYL_HAVE_ADDCLOSEFROM)
+constexpr auto kAddCloseFrom = &posix_spawn_file_actions_addclosefrom_np;
+#else
+constexpr int (*kAddCloseFrom)(posix_spawn_file_actions_t*, int) = nullptr;
+#endif
+
+DIR* OpenDescriptorList() {
+    return ::opendir("/proc/self/fd");
+}
+
+pid_t WaitPid(pid_t pid, int* status, int options) {
+    return ::waitpid(pid, status, options);
+}
+
+SystemCalls g_calls = RealSystemCalls();
+
+}  // namespace
+
+const SystemCalls& Calls() {
+    return g_calls;
+}
+
+SystemCalls RealSystemCalls() {
+    return SystemCalls{&::posix_spawn, &::waitid, &WaitPid, kAddCloseFrom, &OpenDescriptorList};
+}
+
+SystemCalls ReplaceSystemCalls(const SystemCalls& calls) {
+    const SystemCalls previous = g_calls;
+    g_calls = calls;
+    return previous;
+}
+
+}  // namespace ZYLPosix

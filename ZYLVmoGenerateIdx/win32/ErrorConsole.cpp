@@ -1,0 +1,13 @@
+#include "ErrorConsole.h"
+
+#include <io.h>
+
+#include <cstdio>
+
+namespace ZYLGenerator {
+
+bool ErrorOutputIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+}  // namespace ZYLGenerator

@@ -1,0 +1,193 @@
+// The POSIX process start under system-call faults, made through the backend's table of system
+// calls: interrupted waits, a failed posix_spawn, a failed waitpid, and the descriptor closing
+// without its close-from action, by the descriptor list and without it.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZYLTestSupport.h"
+#include "foundation/posix/ZYLSystemCalls.h"
+#include "platform/ZYLFoundation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZYLPosix::SystemCalls;
+using ZYLTest::ScopedEnv;
+using ZYLTest::TempDir;
+
+// The table of a test, put back when the test ends.
+class ScopedSystemCalls {
+  public:
+    explicit ScopedSystemCalls(const SystemCalls& calls)
+        : m_previous(ZYLPosix::ReplaceSystemCalls(calls)) {}
+    ~ScopedSystemCalls() { ZYLPosix::ReplaceSystemCalls(m_previous); }
+    ScopedSystemCalls(const ScopedSystemCalls&) = delete;
+    ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
+
+  private:
+    SystemCalls m_previous;
+};
+
+int g_waitidCalls = 0;
+int g_waitpidCalls = 0;
+
+int InterruptedOnceWaitid(idtype_t type, id_t id, siginfo_t* info, int options) {
+    if (g_waitidCalls++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::waitid(type, id, info, options);
+}
+
+pid_t InterruptedOnceWaitpid(pid_t pid, int* status, int options) {
+    if (g_waitpidCalls++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::waitpid(pid, status, options);
+}
+
+int FailingSpawn(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                 char* const[], char* const[]) {
+    return EAGAIN;
+}
+
+// Reaps the program, then reports that it could not: the status is lost, the process is not left.
+pid_t FailingWaitpid(pid_t pid, int* status, int options) {
+    ::waitpid(pid, status, options);
+    errno = ECHILD;
+    return -1;
+}
+
+DIR* NoDescriptorList() {
+    errno = ENOENT;
+    return nullptr;
+}
+
+struct Started {
+    int answer = -99;
+    int exitStatus = -99;
+    int signal = -99;
+};
+
+class SystemCallFaults : public ::testing::Test {
+  protected:
+    TempDir m_dir;
+    fs::path m_record = m_dir.Path() / "record";
+    ScopedEnv m_recordFile{"ZYL_RECORD_FILE", ZYLTest::Utf8(m_record)};
+    ScopedEnv m_noIndex{"ZYL_RECORD_NO_INDEX", std::string("1")};
+    ScopedEnv m_exit{"ZYL_RECORD_EXIT", std::string("3")};
+    std::string m_generator = ZYLTest::Utf8(ZYLTest::RecordingGenerator());
+
+    void SetUp() override {
+        g_waitidCalls = 0;
+        g_waitpidCalls = 0;
+    }
+
+    static Started Start(const std::string& program, std::vector<const char*> argv) {
+        argv.push_back(nullptr);
+        Started started;
+        started.answer =
+            ZYLStartProcess(program.c_str(), argv.data(), 1, &started.exitStatus, &started.signal);
+        return started;
+    }
+};
+
+TEST_F(SystemCallFaults, InterruptedWaitsAreRetried) {
+    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    calls.waitid = InterruptedOnceWaitid;
+    calls.waitpid = InterruptedOnceWaitpid;
+    ScopedSystemCalls replaced(calls);
+    const Started started = Start(m_generator, {m_generator.c_str()});
+    EXPECT_EQ(started.answer, 0);
+    EXPECT_EQ(started.exitStatus, 3);
+    EXPECT_EQ(started.signal, 0);
+    // Each wait once interrupted, once answered.
+    EXPECT_EQ(g_waitidCalls, 2);
+    EXPECT_EQ(g_waitpidCalls, 2);
+}
+
+TEST_F(SystemCallFaults, AFailedSpawnIsAStartFailureThatLeavesTheSignalsAsTheyWere) {
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    sigset_t maskBefore;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
+
+    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    calls.spawn = FailingSpawn;
+    ScopedSystemCalls replaced(calls);
+    for (int wait : {1, 0}) {
+        SCOPED_TRACE(wait);
+        const char* argv[] = {m_generator.c_str(), nullptr};
+        int status = -99;
+        errno = 0;
+        EXPECT_EQ(ZYLStartProcess(m_generator.c_str(), argv, wait, &status, nullptr), -1);
+        EXPECT_EQ(errno, EAGAIN);
+    }
+    EXPECT_FALSE(fs::exists(m_record));
+
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    sigset_t maskAfter;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
+    EXPECT_EQ(sigismember(&maskAfter, SIGTERM), sigismember(&maskBefore, SIGTERM));
+}
+
+TEST_F(SystemCallFaults, AFailedWaitpidHandsBackNoExitStatus) {
+    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    calls.waitpid = FailingWaitpid;
+    ScopedSystemCalls replaced(calls);
+    const Started started = Start(m_generator, {m_generator.c_str()});
+    // Started it was; what it ended with is unknown, and never taken for success.
+    EXPECT_EQ(started.answer, 0);
+    EXPECT_EQ(started.exitStatus, -1);
+    EXPECT_EQ(started.signal, 0);
+    EXPECT_TRUE(fs::exists(m_record));
+}
+
+// Without the close-from action the open descriptors are closed from the descriptor list, and
+// without that list by asking each number up to the limit.
+TEST_F(SystemCallFaults, DescriptorsAreClosedWithoutTheCloseFromAction) {
+    struct Case {
+        const char* name;
+        DIR* (*openDescriptorList)();
+    };
+    const Case cases[] = {{"the descriptor list", ZYLPosix::RealSystemCalls().openDescriptorList},
+                          {"no descriptor list", NoDescriptorList}};
+    const int file = open(m_generator.c_str(), O_RDONLY);  // no O_CLOEXEC
+    ASSERT_GE(file, 3);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const std::string lister = ZYL_DESCRIPTOR_LISTER;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemCalls calls = ZYLPosix::RealSystemCalls();
+        calls.addCloseFrom = nullptr;
+        calls.openDescriptorList = c.openDescriptorList;
+        ScopedSystemCalls replaced(calls);
+        const std::string listing = m_dir.Str() + "/fds";
+        fs::remove(listing);
+        const Started started = Start(lister, {lister.c_str(), listing.c_str()});
+        ASSERT_EQ(started.answer, 0);
+        ASSERT_EQ(started.exitStatus, 0);
+        std::istringstream lines(ZYLTest::ReadFile(listing));
+        std::vector<int> inherited;
+        for (int fd = -1; lines >> fd;) inherited.push_back(fd);
+        EXPECT_FALSE(inherited.empty());
+        for (int fd : inherited) EXPECT_LE(fd, 2) << "descriptor " << fd << " was inherited";
+    }
+    close(file);
+    close(channel[0]);
+    close(channel[1]);
+}
+
+}  // namespace
