@@ -7,8 +7,22 @@
 
 namespace ZYLBatch {
 
+// What each system does its own way, in posix/ and win32/: HostPaths.cpp, FileOpening.cpp and
+// StandardStreams.cpp.
+
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const std::filesystem::path& path);
+
+// std::fopen for a UTF-8 path (the W form on Windows). Null with errno set on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Standard output without any translation of line ends.
+void MakeStandardOutputBinary();
+
+// Whether standard error is a terminal.
+bool StandardErrorIsTerminal();
+
+// The same on every system, in HostFiles.cpp.
 
 // The content of the file, bytes as they stand, but never more than limit + 1 bytes: a longer
 // file (or /dev/zero) is read no further. False with the cause when it cannot be read.
@@ -25,16 +39,5 @@ bool MakeDirectories(const std::string& path, std::string& cause);
 // DIR/<the job file's own name><suffix>: where a job's log or states go in a directory.
 std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,
                                const std::string& suffix);
-
-// Standard output without any translation of line ends.
-void MakeStandardOutputBinary();
-
-// Whether standard error is a terminal.
-bool StandardErrorIsTerminal();
-
-#if defined(_WIN32)
-// UTF-8 text of a UTF-16 text (an unpaired surrogate becomes U+FFFD).
-std::string Utf8FromWide(const wchar_t* text, std::size_t length);
-#endif
 
 }  // namespace ZYLBatch

@@ -7,6 +7,7 @@
 
 #include "HostFiles.h"
 #include "IndexPath.h"
+#include "ZYLUtfText.h"
 
 namespace ZYLBatch {
 
@@ -31,7 +32,7 @@ std::string ComparablePath(const std::string& path) {
     // File names differ in letter case only as the system's upper-case mapping sees it.
     std::wstring key = whole.wstring();
     if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    return Utf8FromWide(key.data(), key.size());
+    return ZYLPathText::Utf8FromWide(key);
 }
 
 }  // namespace ZYLBatch

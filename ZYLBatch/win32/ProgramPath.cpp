@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "HostFiles.h"
+#include <string_view>
+
+#include "ZYLUtfText.h"
 
 namespace ZYLBatch {
 
@@ -12,7 +14,8 @@ std::string ProgramPath() {
         const DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return {};
-        if (length < buffer.size()) return Utf8FromWide(buffer.data(), length);
+        if (length < buffer.size())
+            return ZYLPathText::Utf8FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -6,7 +6,7 @@
 
 #include "HostFiles.h"
 #include "JobLibrary.h"
-#include "ProgramPath.h"
+#include "ZYLUtfText.h"
 
 namespace ZYLBatch {
 
@@ -26,7 +26,7 @@ std::string SystemMessage(DWORD code) {
         text.pop_back();
     }
     if (text.empty()) return "error " + std::to_string(code);
-    return Utf8FromWide(text.data(), text.size());
+    return ZYLPathText::Utf8FromWide(text);
 }
 
 }  // namespace
@@ -55,12 +55,6 @@ bool JobLibrary::Load(const std::string& path, std::string& cause) {
 JobLibrary::AnyFunction JobLibrary::Find(const char* name) const {
     if (!m_handle) return nullptr;
     return reinterpret_cast<AnyFunction>(GetProcAddress(static_cast<HMODULE>(m_handle), name));
-}
-
-std::string DefaultJobLibraryPath() {
-    const std::string self = ProgramPath();
-    if (self.empty()) return {};
-    return Utf8FromPath(PathFromUtf8(self).parent_path() / ZYL_JOB_LIBRARY_FILE_NAME);
 }
 
 }  // namespace ZYLBatch

@@ -1,12 +1,10 @@
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "JobLibrary.h"
-#include "ProgramPath.h"
 
 namespace ZYLBatch {
 
@@ -34,20 +32,6 @@ bool JobLibrary::Load(const std::string& path, std::string& cause) {
 JobLibrary::AnyFunction JobLibrary::Find(const char* name) const {
     if (!m_handle) return nullptr;
     return reinterpret_cast<AnyFunction>(dlsym(m_handle, name));
-}
-
-std::string DefaultJobLibraryPath() {
-    const std::string self = ProgramPath();
-    if (self.empty()) return {};
-    const fs::path program(self);
-    std::error_code error;
-    const fs::path bin = program.parent_path();
-    const fs::path installed =
-        (bin / ".." / ZYL_INSTALL_LIBDIR / ZYL_JOB_LIBRARY_FILE_NAME).lexically_normal();
-    // The build tree always uses lib/; an install may use another library directory.
-    const fs::path built = (bin / ".." / "lib" / ZYL_JOB_LIBRARY_FILE_NAME).lexically_normal();
-    if (!fs::exists(installed, error) && fs::exists(built, error)) return built.string();
-    return installed.string();
 }
 
 }  // namespace ZYLBatch
