@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "HostFiles.h"
+#include "ZYLArgumentQuote.h"
 
 namespace ZYLBatch {
 
@@ -26,28 +27,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 std::wstring Wide(const std::string& text) {
     return PathFromUtf8(text).wstring();
-}
-
-// One argument, quoted so that the C runtime's splitting gives it back unchanged.
-std::wstring Quote(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
-        return argument;
-    }
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') backslashes = backslashes * 2 + 1;
-        out.append(backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
 }
 
 HANDLE OpenInheritable(const std::wstring& path, DWORD access, DWORD creation) {
@@ -104,8 +83,10 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
                        std::string& cause) {
     const std::wstring file = Wide(program);
-    std::wstring commandLine = Quote(file);
-    for (const std::string& argument : arguments) commandLine += L" " + Quote(Wide(argument));
+    std::string line = ZYLPathText::QuoteArgument(program);
+    for (const std::string& argument : arguments)
+        line += " " + ZYLPathText::QuoteArgument(argument);
+    std::wstring commandLine = Wide(line);
 
     HANDLE input = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE output = OpenInheritable(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "ZYLArgumentQuote.h"
 #include "ZYLTestSupport.h"
+#include "ZYLUtfText.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -37,28 +39,6 @@ fs::path RunnableBuildPath(const std::string& buildPath) {
 
 namespace {
 
-// One argument of a command line, quoted so that the C runtime splits it back unchanged.
-std::wstring Quote(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
-        return argument;
-    }
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') backslashes = backslashes * 2 + 1;
-        out.append(backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
-
 HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
@@ -68,10 +48,10 @@ HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
 // Starts program with these standard handles, which it inherits.
 bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
             HANDLE output, HANDLE error, PROCESS_INFORMATION& process) {
-    std::wstring commandLine = Quote(program.wstring());
-    for (const std::string& argument : arguments) {
-        commandLine += L" " + Quote(FromUtf8(argument).wstring());
-    }
+    std::string line = ZYLPathText::QuoteArgument(Utf8(program));
+    for (const std::string& argument : arguments)
+        line += " " + ZYLPathText::QuoteArgument(argument);
+    std::wstring commandLine = ZYLPathText::WideFromUtf8(line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
