@@ -60,8 +60,10 @@ TEST_F(DescriptorLimitTest, ManyRootsAndDeepTreesGiveTheUnlimitedIndexUnderALowL
         for (const Case& row : cases) {
 #if defined(__SANITIZE_ADDRESS__)
             // The sanitizers' runtime needs descriptors of its own to check a type: with none
-            // left it reports the first shared pointer released then as of an invalid type.
-            if (row.kept) continue;
+            // left it reports the first shared pointer released then as of an invalid type. A
+            // budget past the limit uses them all up on purpose, and so can the smallest limit
+            // when many walking threads each hold a directory; the plain build runs these rows.
+            if (row.kept || row.openFiles < 64) continue;
 #endif
             SCOPED_TRACE(args[1] + " under " + std::to_string(row.openFiles) + " files, threads " +
                          row.threads.value_or("default") + ", kept " + row.kept.value_or("-"));
