@@ -43,6 +43,15 @@ std::size_t Successes(const std::string& logText) {
     return successes;
 }
 
+// The lines around the first error of a log, so that a run in which one job of many failed says
+// which step it was.
+std::string AroundTheFirstError(const std::string& logText) {
+    const std::size_t at = logText.find("ERROR : ");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at > 600 ? at - 600 : 0;
+    return "\n... " + logText.substr(from, 900);
+}
+
 // ZYL_LOAD_JOBS, or fallback when it is not a count of two or more.
 long JobCount(long fallback) {
     const char* text = std::getenv("ZYL_LOAD_JOBS");
@@ -95,7 +104,8 @@ TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
 
     EXPECT_EQ(host.exitStatus, 0) << host.out << host.err;
     EXPECT_EQ(ZYLTest::ReadFile(states), ExpectedStates(jobs));
-    EXPECT_EQ(Successes(ZYLTest::ReadFile(log)), static_cast<std::size_t>(jobs));
+    const std::string logText = ZYLTest::ReadFile(log);
+    EXPECT_EQ(Successes(logText), static_cast<std::size_t>(jobs)) << AroundTheFirstError(logText);
     // The index, and nothing beside it or anywhere else in the tree but the log and the states.
     EXPECT_EQ(Names(output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     std::vector<std::string> after = before;
@@ -230,7 +240,8 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
 
     // Each job published 1 and 100, and its log ends with the success line.
     EXPECT_EQ(ZYLTest::ReadFile(states), ExpectedStates(jobs));
-    EXPECT_EQ(Successes(ZYLTest::ReadFile(log)), static_cast<std::size_t>(jobs));
+    const std::string logText = ZYLTest::ReadFile(log);
+    EXPECT_EQ(Successes(logText), static_cast<std::size_t>(jobs)) << AroundTheFirstError(logText);
 
     for (const auto& [count, sample] : samples) {
         SCOPED_TRACE("after " + std::to_string(count) + " jobs");
