@@ -136,18 +136,19 @@ int RunInProcess(const HostCommand& command, const std::string& jobFile) {
     std::optional<std::string> log;
     std::optional<std::string> state;
     if (!PlaceOutput(command, jobFile, log, state)) return kHostError;
+    // The report before the log and the state file, which a refused run must leave as they are.
+    std::string cause;
+    BatchReport report;
+    if (command.report && !report.Open(*command.report, cause)) {
+        return HostError(*command.report + ": cannot open for writing: " + cause);
+    }
     HostOutput output;
     std::string file;
-    std::string cause;
     if (!output.Open(log, state, file, cause)) {
         return HostError(file + ": cannot open for writing: " + cause);
     }
-    BatchReport report;
     JobRecord record;
     if (command.report) {
-        if (!report.Open(*command.report, cause)) {
-            return HostError(*command.report + ": cannot open for writing: " + cause);
-        }
         output.Record();
         record.jobFile = jobFile;
         record.index = JobIndexPath(setup);
