@@ -86,10 +86,11 @@ bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
     return true;
 }
 
-bool OpenOutput(const HostCommand& command, HostOutput& output) {
+bool OpenOutput(const std::optional<std::string>& log, const std::optional<std::string>& state,
+                HostOutput& output) {
     std::string file;
     std::string cause;
-    if (!output.Open(command.log, command.state, file, cause)) {
+    if (!output.Open(log, state, file, cause)) {
         HostError(file + ": cannot open for writing: " + cause);
         return false;
     }
@@ -143,10 +144,7 @@ int RunInProcess(const HostCommand& command, const std::string& jobFile) {
         return HostError(*command.report + ": cannot open for writing: " + cause);
     }
     HostOutput output;
-    std::string file;
-    if (!output.Open(log, state, file, cause)) {
-        return HostError(file + ": cannot open for writing: " + cause);
-    }
+    if (!OpenOutput(log, state, output)) return kHostError;
     JobRecord record;
     if (command.report) {
         output.Record();
@@ -223,7 +221,7 @@ int CallCommandLineEntry(const HostCommand& command, const std::string& programN
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
     HostOutput output;
-    if (!OpenOutput(command, output)) return kHostError;
+    if (!OpenOutput(command.log, command.state, output)) return kHostError;
     output.Attach();
     std::vector<std::string> arguments{programName};
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
