@@ -37,17 +37,18 @@ int HostError(const std::string& message) {
     return kHostError;
 }
 
-// Loads the library that the command names, or the default one. False after the error line.
-bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
+// Loads the library that the command names, or the default one, and answers its path. Nothing
+// after the error line.
+std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& library) {
     const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
     if (path.empty()) {
         HostError("the job library: not found next to the program: name it with --library FILE");
-        return false;
+        return std::nullopt;
     }
     std::string cause;
     if (!library.Load(path, cause)) {
         HostError(path + ": cannot load the job library: " + cause);
-        return false;
+        return std::nullopt;
     }
     const bool hasEntry = command.kind == HostCommand::Kind::Run
                               ? library.BatchMain() != nullptr
@@ -55,9 +56,9 @@ bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
     if (!hasEntry) {
         const char* entry = command.kind == HostCommand::Kind::Run ? "batchmain" : "batchmainQST";
         HostError(path + ": the job library lacks its entry point " + entry);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return path;
 }
 
 bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
@@ -197,13 +198,13 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
         jobs.push_back({jobFile, JobIndexPath(setup)});
     }
     JobLibrary library;
-    if (!LoadLibrary(command, library)) return kHostError;
+    const std::optional<std::string> path = LoadLibrary(command, library);
+    if (!path) return kHostError;
     BatchSettings settings;
     settings.jobs = static_cast<std::size_t>(command.jobs);
     std::error_code error;
-    const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
-    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
-    settings.library = error ? path : Utf8FromPath(absolute);
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*path), error);
+    settings.library = error ? *path : Utf8FromPath(absolute);
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
     settings.report = command.report;
