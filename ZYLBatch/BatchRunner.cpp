@@ -12,6 +12,7 @@
 
 #include "BatchReport.h"
 #include "ChildHosts.h"
+#include "HostError.h"
 #include "HostFiles.h"
 #include "IndexPath.h"
 #include "LoggedCommand.h"
@@ -24,13 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kHostError = 2;
-
-int HostError(const std::string& message) {
-    std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
-    return kHostError;
-}
 
 // A job's log, states or own output; a log of a few lines, kept whole up to a size no job reaches.
 std::string ReadOrEmpty(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "BatchReport.h"
 #include "BatchRunner.h"
 #include "HostCommandLine.h"
+#include "HostError.h"
 #include "HostFiles.h"
 #include "HostOutput.h"
 #include "IndexPath.h"
@@ -24,18 +25,12 @@ namespace ZYLBatch {
 
 namespace {
 
-constexpr int kHostError = 2;
 // The overwrite choice, the output directory and the output file name.
 constexpr std::size_t kCommandLineEntryArguments = 3;
 
 // A job file holds a few parameters: one past this size is refused, read no further than that.
 constexpr std::size_t kJobFileLimit = 4u << 20;
 constexpr const char* kJobFileLimitText = "4 MiB (4194304 bytes)";
-
-int HostError(const std::string& message) {
-    std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
-    return kHostError;
-}
 
 // Loads the library that the command names, or the default one, and answers its path. Nothing
 // after the error line.
