@@ -137,7 +137,7 @@ class CommandParser {
             const std::string& arg = args[i];
             std::string cause;
             if (operandsOnly || !LooksLikeOption(arg)) {
-                cause = AddOperand(arg);
+                AddOperand(arg);
             } else if (arg == "--") {
                 operandsOnly = true;
             } else if (arg == "-h") {
@@ -151,21 +151,15 @@ class CommandParser {
                 return {};
             }
         }
-        if (m_spec.bit == kRun && !m_haveJobFile) {
+        if (m_spec.bit == kRun && m_command.jobFiles.empty()) {
             return "run: JOBFILE missing";
         }
         return {};
     }
 
   private:
-    std::string AddOperand(const std::string& arg) {
-        if (m_spec.bit == kQst) {
-            m_command.arguments.push_back(arg);
-            return {};
-        }
-        m_haveJobFile = true;
-        m_command.jobFiles.push_back(arg);
-        return {};
+    void AddOperand(const std::string& arg) {
+        (m_spec.bit == kQst ? m_command.arguments : m_command.jobFiles).push_back(arg);
     }
 
     // args[i] is "--name" or "--name=value"; i moves past a value taken from the next argument.
@@ -196,7 +190,6 @@ class CommandParser {
 
     const CommandSpec& m_spec;
     HostCommand& m_command;
-    bool m_haveJobFile = false;
     std::set<std::string> m_seen;
 };
 
