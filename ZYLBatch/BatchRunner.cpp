@@ -115,7 +115,9 @@ class Batch {
         for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);
         MakeStandardOutputBinary();
         const auto begin = Clock::now();
-        ProgressLine progress(StandardErrorIsTerminal());
+        // On a terminal the progress line's clock is redrawn every second.
+        const bool terminal = StandardErrorIsTerminal();
+        ProgressLine progress(terminal);
         ChildHosts children;
         std::size_t next = 0;
         bool stopForwarded = false;
@@ -126,8 +128,7 @@ class Batch {
             }
             progress.Show(Counts(children, begin));
             if (children.Running() == 0) break;
-            const std::vector<ChildEnd> ended =
-                children.Wait(StandardErrorIsTerminal() ? 1000 : 60000);
+            const std::vector<ChildEnd> ended = children.Wait(terminal ? 1000 : 60000);
             if (children.StopRequest() != 0 && !stopForwarded) {
                 children.ForwardStop();
                 stopForwarded = true;
