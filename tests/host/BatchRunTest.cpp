@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLTest::Count;
 using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
@@ -27,14 +28,6 @@ using ZYLTest::Utf8;
 using Args = std::vector<std::string>;
 
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

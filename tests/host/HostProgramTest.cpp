@@ -9,6 +9,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLTest::Count;
 using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
@@ -30,14 +31,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // The host's own messages are text: on Windows their lines end with CR LF.

@@ -34,13 +34,7 @@ namespace {
 
 // How many times a run line holds the success line.
 std::size_t Successes(const std::string& logText) {
-    const std::string& success = ZYLTest::ExpectedLog::kCreatedSuffix;
-    std::size_t successes = 0;
-    for (std::size_t at = logText.find(success); at != std::string::npos;
-         at = logText.find(success, at + 1)) {
-        ++successes;
-    }
-    return successes;
+    return ZYLTest::Count(logText, ZYLTest::ExpectedLog::kCreatedSuffix);
 }
 
 // ZYL_LOAD_JOBS, or fallback when it is not a count of two or more.
