@@ -339,6 +339,10 @@ TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
     EXPECT_EQ(states.exitStatus, 2);
     EXPECT_EQ(states.err, "ZYLBatch: " + full + cause);
     EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
+    // The report cannot be written: the same cause, the first failed write's.
+    const ProgramRun report = Batch({"run", job, "--log", File("log.txt"), "--report", full});
+    EXPECT_EQ(report.exitStatus, 2);
+    EXPECT_EQ(report.err, "ZYLBatch: " + full + cause);
 }
 #endif
 
