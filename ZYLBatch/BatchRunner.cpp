@@ -262,7 +262,7 @@ class Batch {
                 std::fwrite(log.data(), 1, log.size(), stdout) == log.size() &&
                 std::fflush(stdout) == 0;
             // As for one job: the run goes on, and the failure is a host error at its end.
-            if (!written && m_outputError == 0) m_outputError = errno != 0 ? errno : EIO;
+            NoteWriteFailure(!written, m_outputError);
         }
         // What the job's host and its generator wrote themselves, also as one block.
         const std::string output = ReadOrEmpty(m_files[i].output);
