@@ -93,19 +93,23 @@ bool BatchReport::Open(const std::string& path, std::string& cause) {
 
 void BatchReport::Write(const std::string& line) {
     if (!m_file) return;
-    std::fwrite(line.data(), 1, line.size(), m_file);
-    std::fputc('\n', m_file);
-    std::fflush(m_file);
+    errno = 0;
+    bool failed = std::fwrite(line.data(), 1, line.size(), m_file) != line.size();
+    failed = std::fputc('\n', m_file) == EOF || failed;
+    NoteWriteFailure(std::fflush(m_file) != 0 || failed, m_error);
 }
 
 bool BatchReport::Close(std::string& cause) {
     if (!m_file) return true;
     errno = 0;
-    bool fine = std::fflush(m_file) == 0 && !std::ferror(m_file);
-    if (std::fclose(m_file) != 0) fine = false;
+    NoteWriteFailure(std::fflush(m_file) != 0 || std::ferror(m_file), m_error);
+    errno = 0;
+    NoteWriteFailure(std::fclose(m_file) != 0, m_error);
     m_file = nullptr;
-    if (!fine) cause = errno != 0 ? std::strerror(errno) : "write error";
-    return fine;
+    const int error = m_error;
+    m_error = 0;
+    if (error != 0) cause = std::strerror(error);
+    return error == 0;
 }
 
 }  // namespace ZYLBatch

@@ -58,6 +58,7 @@ class BatchReport {
 
   private:
     std::FILE* m_file = nullptr;
+    int m_error = 0;  // errno of the first failed write
 };
 
 }  // namespace ZYLBatch

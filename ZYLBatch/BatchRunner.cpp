@@ -12,6 +12,7 @@
 
 #include "BatchReport.h"
 #include "ChildHosts.h"
+#include "HostError.h"
 #include "HostFiles.h"
 #include "IndexPath.h"
 #include "LoggedCommand.h"
@@ -24,13 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kHostError = 2;
-
-int HostError(const std::string& message) {
-    std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
-    return kHostError;
-}
 
 // A job's log, states or own output; a log of a few lines, kept whole up to a size no job reaches.
 std::string ReadOrEmpty(const std::string& path) {
@@ -121,7 +115,9 @@ class Batch {
         for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);
         MakeStandardOutputBinary();
         const auto begin = Clock::now();
-        ProgressLine progress(StandardErrorIsTerminal());
+        // On a terminal the progress line's clock is redrawn every second.
+        const bool terminal = StandardErrorIsTerminal();
+        ProgressLine progress(terminal);
         ChildHosts children;
         std::size_t next = 0;
         bool stopForwarded = false;
@@ -132,8 +128,7 @@ class Batch {
             }
             progress.Show(Counts(children, begin));
             if (children.Running() == 0) break;
-            const std::vector<ChildEnd> ended =
-                children.Wait(StandardErrorIsTerminal() ? 1000 : 60000);
+            const std::vector<ChildEnd> ended = children.Wait(terminal ? 1000 : 60000);
             if (children.StopRequest() != 0 && !stopForwarded) {
                 children.ForwardStop();
                 stopForwarded = true;
@@ -267,7 +262,7 @@ class Batch {
                 std::fwrite(log.data(), 1, log.size(), stdout) == log.size() &&
                 std::fflush(stdout) == 0;
             // As for one job: the run goes on, and the failure is a host error at its end.
-            if (!written && m_outputError == 0) m_outputError = errno != 0 ? errno : EIO;
+            NoteWriteFailure(!written, m_outputError);
         }
         // What the job's host and its generator wrote themselves, also as one block.
         const std::string output = ReadOrEmpty(m_files[i].output);

@@ -20,29 +20,21 @@ struct OptionSpec {
     StoreValue store;
 };
 
-bool ParseCount(const std::string& text, long& count) {
-    if (text.empty() || text.size() > 10) return false;
+// Stores a decimal count from low to high, in no more digits than high has; answers the cause
+// when the text is not one, or empty.
+std::string StoreCount(const std::string& text, long low, long high, long& count) {
+    const std::string cause =
+        text + ": not a count from " + std::to_string(low) + " to " + std::to_string(high);
+    if (text.empty() || text.size() > std::to_string(high).size()) return cause;
     // Ten digits overflow a 32-bit long (Windows): the sum is kept in 64 bits.
     long long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return cause;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > 1000000000LL) return false;
+    if (value < low || value > high) return cause;
     count = static_cast<long>(value);
-    return true;
-}
-
-bool ParseJobCount(const std::string& text, long& count) {
-    if (text.empty() || text.size() > 4) return false;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 4096) return false;
-    count = value;
-    return true;
+    return {};
 }
 
 // Every option of every command. --help and --version are answered wherever they stand.
@@ -64,9 +56,7 @@ const OptionSpec kOptions[] = {
          return std::string();
      }},
     {"--jobs", "N", kRun, "run up to N jobs at once (default 1; 0: one per processor)",
-     [](HostCommand& c, const std::string& v) {
-         return ParseJobCount(v, c.jobs) ? std::string() : v + ": not a count from 0 to 4096";
-     }},
+     [](HostCommand& c, const std::string& v) { return StoreCount(v, 0, 4096, c.jobs); }},
     {"--log-dir", "DIR", kRun, "write each job's log to DIR/<job file name>.log",
      [](HostCommand& c, const std::string& v) {
          c.logDir = v;
@@ -84,9 +74,7 @@ const OptionSpec kOptions[] = {
      }},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
     {"--repeat", "N", kRun, nullptr,
-     [](HostCommand& c, const std::string& v) {
-         return ParseCount(v, c.repeat) ? std::string() : v + ": not a count from 1 to 1000000000";
-     }},
+     [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000000, c.repeat); }},
     {"--help", nullptr, kBoth, "show this text",
      [](HostCommand& c, const std::string&) {
          c.kind = HostCommand::Kind::Help;
@@ -149,7 +137,7 @@ class CommandParser {
             const std::string& arg = args[i];
             std::string cause;
             if (operandsOnly || !LooksLikeOption(arg)) {
-                cause = AddOperand(arg);
+                AddOperand(arg);
             } else if (arg == "--") {
                 operandsOnly = true;
             } else if (arg == "-h") {
@@ -163,21 +151,15 @@ class CommandParser {
                 return {};
             }
         }
-        if (m_spec.bit == kRun && !m_haveJobFile) {
+        if (m_spec.bit == kRun && m_command.jobFiles.empty()) {
             return "run: JOBFILE missing";
         }
         return {};
     }
 
   private:
-    std::string AddOperand(const std::string& arg) {
-        if (m_spec.bit == kQst) {
-            m_command.arguments.push_back(arg);
-            return {};
-        }
-        m_haveJobFile = true;
-        m_command.jobFiles.push_back(arg);
-        return {};
+    void AddOperand(const std::string& arg) {
+        (m_spec.bit == kQst ? m_command.arguments : m_command.jobFiles).push_back(arg);
     }
 
     // args[i] is "--name" or "--name=value"; i moves past a value taken from the next argument.
@@ -208,7 +190,6 @@ class CommandParser {
 
     const CommandSpec& m_spec;
     HostCommand& m_command;
-    bool m_haveJobFile = false;
     std::set<std::string> m_seen;
 };
 

@@ -52,6 +52,10 @@ std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cau
     return file;
 }
 
+void NoteWriteFailure(bool failed, int& firstError) {
+    if (failed && firstError == 0) firstError = errno != 0 ? errno : EIO;
+}
+
 bool MakeDirectories(const std::string& path, std::string& cause) {
     std::error_code error;
     const std::filesystem::path directory = PathFromUtf8(path);

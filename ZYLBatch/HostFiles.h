@@ -33,6 +33,10 @@ bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& conte
 // Null with the cause on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
 
+// Keeps the cause of a file's first failed write, errno (EIO when it is not set) when failed and
+// no cause is kept yet: by the time the file is closed, errno tells nothing about it.
+void NoteWriteFailure(bool failed, int& firstError);
+
 // Makes the directory and its parents where they are missing. False with the cause.
 bool MakeDirectories(const std::string& path, std::string& cause);
 

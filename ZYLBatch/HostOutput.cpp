@@ -52,16 +52,6 @@ void HostOutput::Attach() {
     m_attached = true;
 }
 
-namespace {
-
-// Keeps the cause of a file's first failed write: by the time the file is closed, errno tells
-// nothing about it.
-void NoteWriteFailure(bool failed, int& firstError) {
-    if (failed && firstError == 0) firstError = errno != 0 ? errno : EIO;
-}
-
-}  // namespace
-
 void HostOutput::WriteLog(const char* data, std::size_t size) {
     if (m_recording) m_recordedLog.append(data, size);
     // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the

@@ -10,6 +10,7 @@
 #include "BatchReport.h"
 #include "BatchRunner.h"
 #include "HostCommandLine.h"
+#include "HostError.h"
 #include "HostFiles.h"
 #include "HostOutput.h"
 #include "IndexPath.h"
@@ -24,7 +25,6 @@ namespace ZYLBatch {
 
 namespace {
 
-constexpr int kHostError = 2;
 // The overwrite choice, the output directory and the output file name.
 constexpr std::size_t kCommandLineEntryArguments = 3;
 
@@ -32,22 +32,18 @@ constexpr std::size_t kCommandLineEntryArguments = 3;
 constexpr std::size_t kJobFileLimit = 4u << 20;
 constexpr const char* kJobFileLimitText = "4 MiB (4194304 bytes)";
 
-int HostError(const std::string& message) {
-    std::fprintf(stderr, "ZYLBatch: %s\n", message.c_str());
-    return kHostError;
-}
-
-// Loads the library that the command names, or the default one. False after the error line.
-bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
+// Loads the library that the command names, or the default one, and answers its path. Nothing
+// after the error line.
+std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& library) {
     const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
     if (path.empty()) {
         HostError("the job library: not found next to the program: name it with --library FILE");
-        return false;
+        return std::nullopt;
     }
     std::string cause;
     if (!library.Load(path, cause)) {
         HostError(path + ": cannot load the job library: " + cause);
-        return false;
+        return std::nullopt;
     }
     const bool hasEntry = command.kind == HostCommand::Kind::Run
                               ? library.BatchMain() != nullptr
@@ -55,9 +51,9 @@ bool LoadLibrary(const HostCommand& command, JobLibrary& library) {
     if (!hasEntry) {
         const char* entry = command.kind == HostCommand::Kind::Run ? "batchmain" : "batchmainQST";
         HostError(path + ": the job library lacks its entry point " + entry);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return path;
 }
 
 bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
@@ -86,10 +82,11 @@ bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
     return true;
 }
 
-bool OpenOutput(const HostCommand& command, HostOutput& output) {
+bool OpenOutput(const std::optional<std::string>& log, const std::optional<std::string>& state,
+                HostOutput& output) {
     std::string file;
     std::string cause;
-    if (!output.Open(command.log, command.state, file, cause)) {
+    if (!output.Open(log, state, file, cause)) {
         HostError(file + ": cannot open for writing: " + cause);
         return false;
     }
@@ -136,18 +133,16 @@ int RunInProcess(const HostCommand& command, const std::string& jobFile) {
     std::optional<std::string> log;
     std::optional<std::string> state;
     if (!PlaceOutput(command, jobFile, log, state)) return kHostError;
-    HostOutput output;
-    std::string file;
+    // The report before the log and the state file, which a refused run must leave as they are.
     std::string cause;
-    if (!output.Open(log, state, file, cause)) {
-        return HostError(file + ": cannot open for writing: " + cause);
-    }
     BatchReport report;
+    if (command.report && !report.Open(*command.report, cause)) {
+        return HostError(*command.report + ": cannot open for writing: " + cause);
+    }
+    HostOutput output;
+    if (!OpenOutput(log, state, output)) return kHostError;
     JobRecord record;
     if (command.report) {
-        if (!report.Open(*command.report, cause)) {
-            return HostError(*command.report + ": cannot open for writing: " + cause);
-        }
         output.Record();
         record.jobFile = jobFile;
         record.index = JobIndexPath(setup);
@@ -198,13 +193,13 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
         jobs.push_back({jobFile, JobIndexPath(setup)});
     }
     JobLibrary library;
-    if (!LoadLibrary(command, library)) return kHostError;
+    const std::optional<std::string> path = LoadLibrary(command, library);
+    if (!path) return kHostError;
     BatchSettings settings;
     settings.jobs = static_cast<std::size_t>(command.jobs);
     std::error_code error;
-    const std::string path = command.library ? *command.library : DefaultJobLibraryPath();
-    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
-    settings.library = error ? path : Utf8FromPath(absolute);
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*path), error);
+    settings.library = error ? *path : Utf8FromPath(absolute);
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
     settings.report = command.report;
@@ -222,7 +217,7 @@ int CallCommandLineEntry(const HostCommand& command, const std::string& programN
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
     HostOutput output;
-    if (!OpenOutput(command, output)) return kHostError;
+    if (!OpenOutput(command.log, command.state, output)) return kHostError;
     output.Attach();
     std::vector<std::string> arguments{programName};
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());

@@ -4,16 +4,14 @@
 #include <system_error>
 
 #include "IndexPath.h"
+#include "ZYLSeparators.h"
 
 namespace ZYLBatch {
 
 namespace fs = std::filesystem;
 
 std::string ComparablePath(const std::string& path) {
-    std::string slashed = path;
-    for (char& c : slashed) {
-        if (c == '\\') c = '/';
-    }
+    const std::string slashed = ZYLPathText::SlashSeparated(path);
     std::error_code error;
     fs::path whole = fs::absolute(slashed, error);
     if (error) whole = slashed;

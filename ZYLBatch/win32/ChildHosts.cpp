@@ -112,10 +112,11 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
     startup.StartupInfo.hStdOutput = output;
     startup.StartupInfo.hStdError = output;
     startup.lpAttributeList = listed ? list : nullptr;
+    // Suspended until it belongs to the job object, so that nothing it starts escapes the job.
+    const DWORD flags = CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION process = {};
     const BOOL started = CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        listed ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr,
-                                        &startup.StartupInfo, &process);
+                                        flags, nullptr, nullptr, &startup.StartupInfo, &process);
     if (!started) cause = LastErrorText();
     if (listed) DeleteProcThreadAttributeList(list);
     CloseHandle(input);

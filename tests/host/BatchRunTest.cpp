@@ -12,18 +12,14 @@
 #include "ZYLTestSupport.h"
 
 #if !defined(_WIN32)
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLTest::Count;
 using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
@@ -32,14 +28,6 @@ using ZYLTest::Utf8;
 using Args = std::vector<std::string>;
 
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -289,33 +277,6 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
 }
 
 #if !defined(_WIN32)
-// The runner in a process group of its own, so that the test sees whether anything it started
-// is left once it has ended.
-pid_t StartInOwnGroup(const std::vector<std::string>& arguments, const fs::path& output) {
-    std::vector<std::string> texts{ZYL_BATCH_PROGRAM};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, texts[0].c_str(), &actions, &attributes, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
@@ -336,7 +297,8 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     const std::string report = Path("report.jsonl");
     Args args{"run", "--jobs", "2", "--log-dir", Path("logs"), "--report", report};
     args.insert(args.end(), jobs.begin(), jobs.end());
-    const pid_t runner = StartInOwnGroup(args, m_dir.Path() / "runner.out");
+    const pid_t runner =
+        ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args, m_dir.Path() / "runner.out");
     ASSERT_GT(runner, 0);
     const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
     for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {

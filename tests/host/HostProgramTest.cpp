@@ -9,6 +9,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLTest::Count;
 using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
@@ -30,14 +31,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // The host's own messages are text: on Windows their lines end with CR LF.
@@ -134,6 +127,9 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
          true},
         {{"run", good, "--log", unwritable}, unwritable + ": cannot open for writing: ", false},
         {{"run", good, "--state", unwritable}, unwritable + ": cannot open for writing: ", false},
+        {{"run", good, "--log", log, "--report", unwritable},
+         unwritable + ": cannot open for writing: ",
+         false},
         {{}, "", false},
         {{"job.ini"}, "job.ini: unknown command (known: run, qst) (see ZYLBatch --help)", true},
         {{"run"}, "", false},
@@ -343,6 +339,10 @@ TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
     EXPECT_EQ(states.exitStatus, 2);
     EXPECT_EQ(states.err, "ZYLBatch: " + full + cause);
     EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
+    // The report cannot be written: the same cause, the first failed write's.
+    const ProgramRun report = Batch({"run", job, "--log", File("log.txt"), "--report", full});
+    EXPECT_EQ(report.exitStatus, 2);
+    EXPECT_EQ(report.err, "ZYLBatch: " + full + cause);
 }
 #endif
 

@@ -277,28 +277,11 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
 // never ends. Each case runs ZYLBatch over an index that an earlier job wrote, with the recording
 // generator, and checks how the host ended, what it wrote to standard error and to the state file,
 // the index, and that no process outlives the host.
-class HostFaults : public ::testing::Test {
+class HostFaults : public ::testing::Test, protected RecordingJobTree {
   protected:
-    HostFaults() {
-        fs::create_directories(m_input);
-        fs::create_directories(m_output);
-        m_env.Set("ZYLInstallPath", ZYLTest::Utf8(m_root) + ";" + ZYLTest::Utf8(m_input));
-        ZYLTest::WriteFile(m_jobFile,
-                           "[input]\nPathsNumber = 1\nInputDirectories1 = " + m_input.string() +
-                               "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                               m_output.string() + "\nOutputFilename = idx\n");
-    }
-
-    ZYLTest::TempDir m_temp;
-    TestEnvironment m_env;
-    const fs::path m_root =
-        ZYLTest::MakeInstallRoot(m_temp.Path() / "root", ZYLTest::RecordingGenerator());
-    const fs::path m_input = m_temp.Path() / "input";
-    const fs::path m_output = m_temp.Path() / "out";
-    const fs::path m_jobFile = m_temp.Path() / "a.job";
-    const fs::path m_states = m_temp.Path() / "states";
-    const fs::path m_errors = m_temp.Path() / "stderr";
-    const fs::path m_hold = m_temp.Path() / "hold";
+    const fs::path m_states = temp.Path() / "states";
+    const fs::path m_errors = temp.Path() / "stderr";
+    const fs::path m_hold = temp.Path() / "hold";
 };
 
 // Starts ZYLBatch with these arguments, standard output to out (a descriptor) and standard error to
@@ -397,7 +380,7 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
 TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
     const std::string earlier = "the earlier index\n";
     const std::string recorded = "recorded\n";  // what the recording generator writes
-    const fs::path sparse = m_temp.Path() / "sparse.job";
+    const fs::path sparse = temp.Path() / "sparse.job";
     ZYLTest::WriteFile(sparse, "");
     fs::resize_file(sparse, (4u << 20) + 1);
     const std::string tooLarge =
@@ -435,17 +418,16 @@ TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ZYLTest::WriteFile(m_output / "idx.ZYLNxoIdx", earlier);
+        ZYLTest::WriteFile(output / "idx.ZYLNxoIdx", earlier);
         fs::remove(m_states);
         fs::remove(m_hold);
         fs::remove(m_hold.string() + ".pid");
         std::optional<ZYLTest::ScopedEnv> hold;
         if (c.stop) hold.emplace("ZYL_RECORD_HOLD", m_hold.string());
 
-        std::vector<std::string> arguments{"run",
-                                           c.jobFile.empty() ? m_jobFile.string() : c.jobFile,
+        std::vector<std::string> arguments{"run", c.jobFile.empty() ? jobFile.string() : c.jobFile,
                                            "--state", m_states.string()};
-        if (c.log == Log::File) arguments.insert(arguments.end(), {"--log", m_temp.Str() + "/log"});
+        if (c.log == Log::File) arguments.insert(arguments.end(), {"--log", temp.Str() + "/log"});
         if (c.log == Log::Full) arguments.insert(arguments.end(), {"--log", "/dev/full"});
         int channel[2];
         ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
@@ -481,8 +463,8 @@ TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
         }
         EXPECT_EQ(ZYLTest::ReadFile(m_errors), c.errors);
         EXPECT_EQ(ZYLTest::ReadFile(m_states), c.states);
-        EXPECT_EQ(ZYLTest::ReadFile(m_output / "idx.ZYLNxoIdx"), c.index);
-        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+        EXPECT_EQ(ZYLTest::ReadFile(output / "idx.ZYLNxoIdx"), c.index);
+        EXPECT_EQ(Names(output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

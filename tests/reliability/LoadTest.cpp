@@ -34,13 +34,7 @@ namespace {
 
 // How many times a run line holds the success line.
 std::size_t Successes(const std::string& logText) {
-    const std::string& success = ZYLTest::ExpectedLog::kCreatedSuffix;
-    std::size_t successes = 0;
-    for (std::size_t at = logText.find(success); at != std::string::npos;
-         at = logText.find(success, at + 1)) {
-        ++successes;
-    }
-    return successes;
+    return ZYLTest::Count(logText, ZYLTest::ExpectedLog::kCreatedSuffix);
 }
 
 // The lines around the first error of a log, so that a run in which one job of many failed says
@@ -65,28 +59,10 @@ std::string ExpectedStates(long jobs) {
     return states;
 }
 
-// An install root with the recording generator, one input directory, an output directory, and a
-// job file that indexes the input into the output, overwriting; ZYLInstallPath names the root.
-struct LoadTree {
-    ZYLTest::TempDir temp;
-    TestEnvironment env;
-    const fs::path root =
-        ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
-    const fs::path input = temp.Path() / "input";
-    const fs::path output = temp.Path() / "out";
-    const fs::path jobFile = temp.Path() / "load.job";
+// The shared tree, with the log and the state file of the load.
+struct LoadTree : RecordingJobTree {
     const fs::path log = temp.Path() / "load.log";
     const fs::path states = temp.Path() / "load.states";
-
-    LoadTree() {
-        fs::create_directories(input);
-        fs::create_directories(output);
-        env.Set("ZYLInstallPath", ZYLTest::Utf8(root) + ";" + ZYLTest::Utf8(input));
-        ZYLTest::WriteFile(jobFile,
-                           "[input]\nPathsNumber = 1\nInputDirectories1 = " + ZYLTest::Utf8(input) +
-                               "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                               ZYLTest::Utf8(output) + "\nOutputFilename = idx\n");
-    }
 };
 
 #if defined(_WIN32)

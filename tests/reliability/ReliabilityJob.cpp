@@ -36,6 +36,16 @@ void Touch(const fs::path& file) {
     std::ofstream out(file, std::ios::binary);
 }
 
+RecordingJobTree::RecordingJobTree() {
+    fs::create_directories(input);
+    fs::create_directories(output);
+    env.Set("ZYLInstallPath", ZYLTest::Utf8(root) + ";" + ZYLTest::Utf8(input));
+    ZYLTest::WriteFile(
+        jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + ZYLTest::Utf8(input) +
+                     "\nInputOverwrite = 1\n[output]\nOutputDirectory = " + ZYLTest::Utf8(output) +
+                     "\nOutputFilename = idx\n");
+}
+
 RealGeneratorJob::RealGeneratorJob()
     : m_root(ZYLTest::MakeInstallRoot(m_temp.Path() / "root", ZYLTest::RealGenerator())),
       m_output(m_temp.Path() / "out"),

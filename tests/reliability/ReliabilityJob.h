@@ -53,6 +53,21 @@ using ZYLTest::ExpectedLog::kCommandFailed;
 // Environment variables for one test, every variable the job and the generators read unset first.
 using ZYLTest::TestEnvironment;
 
+// An install root with the recording generator, one input directory, an output directory, and a
+// job file that indexes the input into the output, overwriting; ZYLInstallPath names the root and
+// the input.
+struct RecordingJobTree {
+    RecordingJobTree();
+
+    ZYLTest::TempDir temp;
+    TestEnvironment env;
+    const fs::path root =
+        ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
+    const fs::path input = temp.Path() / "input";
+    const fs::path output = temp.Path() / "out";
+    const fs::path jobFile = temp.Path() / "load.job";
+};
+
 // An install root holding the real generator, a small tree and an output directory; ZYLInstallPath
 // names the root and every input directory a test uses, so that the environment is coherent with
 // the job and the log holds no warning.

@@ -119,17 +119,19 @@ ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
 
 namespace {
 
-// Starts program with the arguments after its name and these file actions; answers the process
-// id, or -1.
+// Starts program with the arguments after its name, these file actions and these attributes, if
+// any; answers the process id, or -1.
 pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
-            const posix_spawn_file_actions_t& actions) {
+            const posix_spawn_file_actions_t& actions,
+            const posix_spawnattr_t* attributes = nullptr) {
     std::vector<std::string> texts{program.string()};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed =
+        posix_spawn(&pid, program.c_str(), &actions, attributes, argv.data(), environ);
     return failed == 0 ? pid : -1;
 }
 
@@ -159,16 +161,36 @@ int RunToFiles(const fs::path& program, const std::vector<std::string>& argument
 
 }  // namespace
 
-pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                   const fs::path& outputFile) {
+namespace {
+
+pid_t StartToFile(const fs::path& program, const std::vector<std::string>& arguments,
+                  const fs::path& outputFile, const posix_spawnattr_t* attributes) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const pid_t pid = Spawn(program, arguments, actions);
+    const pid_t pid = Spawn(program, arguments, actions, attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
+pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& outputFile) {
+    return StartToFile(program, arguments, outputFile, nullptr);
+}
+
+pid_t StartProgramInOwnGroup(const fs::path& program, const std::vector<std::string>& arguments,
+                             const fs::path& outputFile) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const pid_t pid = StartToFile(program, arguments, outputFile, &attributes);
+    posix_spawnattr_destroy(&attributes);
     return pid;
 }
 

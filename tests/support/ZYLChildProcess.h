@@ -43,6 +43,12 @@ ErrorOutputRun RunCapturingErrorOutput(const std::filesystem::path& program,
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& outputFile);
 
+// As StartProgram, the child in a process group of its own whose id is the child's, so that a
+// test sees whether anything the program started is left once it has ended.
+pid_t StartProgramInOwnGroup(const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments,
+                             const std::filesystem::path& outputFile);
+
 // Waits for the child and answers its exit status, or -1 when it did not exit by itself.
 int WaitForProgram(pid_t pid);
 

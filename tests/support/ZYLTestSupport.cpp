@@ -147,6 +147,14 @@ void WriteFile(const fs::path& path, const std::string& content) {
     out << content;
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile) {
     std::string content = ReadFile(recordFile);
     std::vector<std::string> args;

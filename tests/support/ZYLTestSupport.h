@@ -62,6 +62,9 @@ fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator);
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& content);
 
+// How many times part stands in text, overlapping ones included.
+std::size_t Count(const std::string& text, const std::string& part);
+
 // The NUL-separated arguments that the recording generator wrote.
 std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile);
 
