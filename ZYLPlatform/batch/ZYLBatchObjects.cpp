@@ -1,6 +1,7 @@
 // The batch host's interfaces over the job's setup.
 #include "batch/ZYLBatchObjects.h"
 
+#include "ZYLUtfText.h"
 #include "batch/ZYLBatchHostState.h"
 #include "foundation/ZYLBstr.h"
 
@@ -36,7 +37,7 @@ HRESULT Parameters::GetParameter(const BSTR& iName, ZYLIABatchParameter** oParam
     if (!oParameter) return kInvalidArgument;
     std::string name;
     if (iName) {
-        name = ZYLBstr::Utf16ToUtf8(
+        name = ZYLPathText::Utf8FromUtf16(
             std::u16string_view(reinterpret_cast<const char16_t*>(iName), ZYLBstr::Length(iName)));
     }
     auto made = m_handedOut.find(name);

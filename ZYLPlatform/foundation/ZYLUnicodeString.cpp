@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ZYLUtfText.h"
 #include "foundation/ZYLBstr.h"
 
 namespace {
@@ -125,7 +126,7 @@ void ZYLUnicodeString::BuildFromBSTR(const BSTR iText) {
         return;
     }
     // The length prefix, not a zero unit, ends a BSTR.
-    m_text = ZYLBstr::Utf16ToUtf8(
+    m_text = ZYLPathText::Utf8FromUtf16(
         std::u16string_view(reinterpret_cast<const char16_t*>(iText), ZYLBstr::Length(iText)));
 }
 

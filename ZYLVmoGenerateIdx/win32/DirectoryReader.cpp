@@ -88,7 +88,7 @@ ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/,
 
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) {
     DirectoryJob child;
-    child.path = Child(parent.path, ToWide(std::string(name)));
+    child.path = Child(parent.path, ToWide(name));
     return child;
 }
 

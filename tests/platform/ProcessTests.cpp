@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingProgramTest.h"
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
 
@@ -27,33 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 using ZYLTest::ScopedEnv;
-using ZYLTest::TempDir;
 
-struct Started {
-    int answer = -99;
-    int exitStatus = -99;
-    int signal = -99;
-};
-
-Started Start(const std::string& program, std::vector<const char*> argv) {
-    argv.push_back(nullptr);
-    Started started;
-    started.answer =
-        ZYLStartProcess(program.c_str(), argv.data(), 1, &started.exitStatus, &started.signal);
-    return started;
-}
-
-class ProcessTest : public ::testing::Test {
-  protected:
-    TempDir m_dir;
-    fs::path m_record = m_dir.Path() / "record";
-    ScopedEnv m_recordFile{"ZYL_RECORD_FILE", ZYLTest::Utf8(m_record)};
-    ScopedEnv m_noIndex{"ZYL_RECORD_NO_INDEX", std::string("1")};
-    ScopedEnv m_exit{"ZYL_RECORD_EXIT", std::nullopt};
-    std::string m_generator = ZYLTest::Utf8(ZYLTest::RecordingGenerator());
-
-    Arguments Recorded() const { return ZYLTest::ReadRecordedArguments(m_record); }
-};
+using ZYLPlatformTest::Start;
+using ZYLPlatformTest::Started;
+using ProcessTest = ZYLPlatformTest::RecordingProgramTest;
 
 TEST_F(ProcessTest, TheProgramReceivesTheJoinedLineSplitByTheRuntimeRules) {
     const Started started = Start(m_generator, {m_generator.c_str(), "\"/tmp/out dir\\idx\"",

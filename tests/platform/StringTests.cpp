@@ -176,29 +176,6 @@ TEST(BstrTest, LayoutIsALengthPrefixUnitsAndAZeroUnit) {
     ZYLBstr::Free(nullptr);
 }
 
-struct Utf8Case {
-    std::string utf8;
-    std::u16string utf16;
-};
-
-TEST(BstrTest, InvalidUtf8BecomesReplacementCharacters) {
-    const Utf8Case cases[] = {
-        {"\xFF", u"\uFFFD"},
-        {"a\xE6\x97", u"a\uFFFD"},                          // cut short
-        {"\xE6\x97z", u"\uFFFDz"},                          // cut short, then ASCII
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\x80x", u"\uFFFDx"},                              // a stray continuation byte
-    };
-    for (const Utf8Case& c : cases) {
-        EXPECT_EQ(ZYLBstr::Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
-    }
-    // A surrogate without its partner.
-    EXPECT_EQ(ZYLBstr::Utf16ToUtf8(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
-    EXPECT_EQ(ZYLBstr::Utf16ToUtf8(u"x" + std::u16string(1, u'\xDC00')), "x\xEF\xBF\xBD");
-}
-
 TEST(BstrTest, JobBstrsAreReleasedWhenTheJobEnds) {
     ZYLHost::EndJob();
     {

@@ -119,19 +119,32 @@ ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
 
 namespace {
 
+// The program's name and the arguments after it, as the null-terminated vector that a program
+// starts with.
+class ArgumentVector {
+  public:
+    ArgumentVector(const fs::path& program, const std::vector<std::string>& arguments)
+        : m_texts{program.string()} {
+        m_texts.insert(m_texts.end(), arguments.begin(), arguments.end());
+        for (std::string& text : m_texts) m_argv.push_back(text.data());
+        m_argv.push_back(nullptr);
+    }
+    char* const* Get() const { return m_argv.data(); }
+
+  private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_argv;
+};
+
 // Starts program with the arguments after its name, these file actions and these attributes, if
 // any; answers the process id, or -1.
 pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
             const posix_spawn_file_actions_t& actions,
             const posix_spawnattr_t* attributes = nullptr) {
-    std::vector<std::string> texts{program.string()};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
+    const ArgumentVector argv(program, arguments);
     pid_t pid = -1;
     const int failed =
-        posix_spawn(&pid, program.c_str(), &actions, attributes, argv.data(), environ);
+        posix_spawn(&pid, program.c_str(), &actions, attributes, argv.Get(), environ);
     return failed == 0 ? pid : -1;
 }
 
@@ -222,11 +235,7 @@ ErrorOutputRun CollectUntilEnd(int output, pid_t child) {
 // one is given, and executes program. Answers the child's process id.
 pid_t ForkAndExecute(const fs::path& program, const std::vector<std::string>& arguments,
                      int errorOutput, int closeInChild, unsigned long openFiles) {
-    std::vector<std::string> texts{program.string()};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
+    const ArgumentVector argv(program, arguments);
     const pid_t child = fork();
     if (child != 0) return child;
     // Only async-signal-safe calls from here on.
@@ -238,7 +247,7 @@ pid_t ForkAndExecute(const fs::path& program, const std::vector<std::string>& ar
         limit.rlim_cur = limit.rlim_max = openFiles;
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
-    execve(program.c_str(), argv.data(), environ);
+    execve(program.c_str(), argv.Get(), environ);
     _exit(127);
 }
 
@@ -291,17 +300,7 @@ ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
         close(channel[0]);
         throw std::runtime_error("posix_spawn");
     }
-    ErrorOutputRun run;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(channel[0], buffer, sizeof buffer)) > 0) {
-        run.errorOutput.append(buffer, static_cast<size_t>(count));
-    }
-    close(channel[0]);
-    int status = 0;
-    Wait(child, status);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return run;
+    return CollectUntilEnd(channel[0], child);
 }
 
 #endif

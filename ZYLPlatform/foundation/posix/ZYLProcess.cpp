@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ZYLSeparators.h"
 #include "foundation/ZYLCommandLine.h"
-#include "foundation/posix/ZYLPosixPath.h"
 #include "foundation/posix/ZYLStopForwarding.h"
 #include "foundation/posix/ZYLSystemCalls.h"
 #include "platform/ZYLFoundation.h"
@@ -29,7 +29,7 @@ namespace {
 // The program as Windows finds it: a file name without an extension gets ".exe", and nothing else
 // is tried, so what starts is the file that the library's lookup checked.
 std::string ResolveProgram(const char* iProgram) {
-    std::string program = ZYLPosixPath::FromPlatform(iProgram);
+    std::string program = ZYLPathText::SlashSeparated(iProgram);
     const std::size_t slash = program.rfind('/');
     const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
     if (program.find('.', name) == std::string::npos) program += ".exe";

@@ -1,7 +1,5 @@
 #include "foundation/posix/ZYLSystemCalls.h"
 
-#include <sys/wait.h>
-
 namespace ZYLPosix {
 
 namespace {
@@ -23,10 +21,6 @@ DIR* OpenDescriptorList() {
     return ::opendir("/proc/self/fd");
 }
 
-pid_t WaitPid(pid_t pid, int* status, int options) {
-    return ::waitpid(pid, status, options);
-}
-
 SystemCalls g_calls = RealSystemCalls();
 
 }  // namespace
@@ -36,7 +30,7 @@ const SystemCalls& Calls() {
 }
 
 SystemCalls RealSystemCalls() {
-    return SystemCalls{&::posix_spawn, &::waitid, &WaitPid, kAddCloseFrom, &OpenDescriptorList};
+    return SystemCalls{&::posix_spawn, &::waitid, &::waitpid, kAddCloseFrom, &OpenDescriptorList};
 }
 
 SystemCalls ReplaceSystemCalls(const SystemCalls& calls) {

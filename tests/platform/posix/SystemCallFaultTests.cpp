@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingProgramTest.h"
 #include "ZYLTestSupport.h"
 #include "foundation/posix/ZYLSystemCalls.h"
 #include "platform/ZYLFoundation.h"
@@ -19,9 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLPlatformTest::Start;
+using ZYLPlatformTest::Started;
 using ZYLPosix::SystemCalls;
 using ZYLTest::ScopedEnv;
-using ZYLTest::TempDir;
 
 // The table of a test, put back when the test ends.
 class ScopedSystemCalls {
@@ -72,32 +74,13 @@ DIR* NoDescriptorList() {
     return nullptr;
 }
 
-struct Started {
-    int answer = -99;
-    int exitStatus = -99;
-    int signal = -99;
-};
-
-class SystemCallFaults : public ::testing::Test {
+class SystemCallFaults : public ZYLPlatformTest::RecordingProgramTest {
   protected:
-    TempDir m_dir;
-    fs::path m_record = m_dir.Path() / "record";
-    ScopedEnv m_recordFile{"ZYL_RECORD_FILE", ZYLTest::Utf8(m_record)};
-    ScopedEnv m_noIndex{"ZYL_RECORD_NO_INDEX", std::string("1")};
-    ScopedEnv m_exit{"ZYL_RECORD_EXIT", std::string("3")};
-    std::string m_generator = ZYLTest::Utf8(ZYLTest::RecordingGenerator());
+    ScopedEnv m_failingExit{"ZYL_RECORD_EXIT", std::string("3")};
 
     void SetUp() override {
         g_waitidCalls = 0;
         g_waitpidCalls = 0;
-    }
-
-    static Started Start(const std::string& program, std::vector<const char*> argv) {
-        argv.push_back(nullptr);
-        Started started;
-        started.answer =
-            ZYLStartProcess(program.c_str(), argv.data(), 1, &started.exitStatus, &started.signal);
-        return started;
     }
 };
 
