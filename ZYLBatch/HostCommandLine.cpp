@@ -37,41 +37,30 @@ std::string StoreCount(const std::string& text, long low, long high, long& count
     return {};
 }
 
+// Stores a text option's value in its member of the command; every text is acceptable.
+template <std::optional<std::string> HostCommand::*Member>
+std::string StoreText(HostCommand& command, const std::string& value) {
+    command.*Member = value;
+    return {};
+}
+
 // Every option of every command. --help and --version are answered wherever they stand.
 const OptionSpec kOptions[] = {
     {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
-     [](HostCommand& c, const std::string& v) {
-         c.library = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::library>},
     {"--log", "FILE", kBoth,
      "write the batch log to FILE, created or truncated (default: standard output)",
-     [](HostCommand& c, const std::string& v) {
-         c.log = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::log>},
     {"--state", "FILE", kRun, "append each published state to FILE, one decimal line each",
-     [](HostCommand& c, const std::string& v) {
-         c.state = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::state>},
     {"--jobs", "N", kRun, "run up to N jobs at once (default 1; 0: one per processor)",
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 0, 4096, c.jobs); }},
     {"--log-dir", "DIR", kRun, "write each job's log to DIR/<job file name>.log",
-     [](HostCommand& c, const std::string& v) {
-         c.logDir = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::logDir>},
     {"--state-dir", "DIR", kRun, "append each job's states to DIR/<job file name>.states",
-     [](HostCommand& c, const std::string& v) {
-         c.stateDir = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::stateDir>},
     {"--report", "FILE", kRun, "write a JSON Lines report of the jobs to FILE",
-     [](HostCommand& c, const std::string& v) {
-         c.report = v;
-         return std::string();
-     }},
+     StoreText<&HostCommand::report>},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
     {"--repeat", "N", kRun, nullptr,
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000000, c.repeat); }},
