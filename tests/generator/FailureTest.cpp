@@ -1,11 +1,16 @@
 // Directories that cannot be read and indexes that cannot be written: one message naming the
 // path and the cause, exit status 1, no index written and an earlier one left as it was.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "GeneratorFixture.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -84,12 +89,37 @@ TEST_F(GeneratorFailureTest, UnreadableDirectory) {
     }
 }
 
+// From the build tree, and from a build tree below a directory that only its owner may enter (a
+// clone in root's home), which the unprivileged user cannot reach.
 TEST_F(GeneratorFailureTest, WriteProtectedOutputDirectory) {
+    const fs::path privateClone = m_temp.Path() / "private";
+    const fs::path privateGenerator = privateClone / "build" / "ZYLVmoGenerateIdx";
+    fs::create_directories(privateGenerator.parent_path());
+    fs::copy_file(ZYLTest::RealGenerator(), privateGenerator);
+    fs::permissions(privateClone, fs::perms::owner_all);
     ZYLTest::MakeReadOnly(m_output.parent_path());
-    GeneratorRun run = RunGeneratorUnprivileged({Arg(m_output), Arg(m_root)});
+    for (const fs::path& generator : {ZYLTest::RealGenerator(), privateGenerator}) {
+        SCOPED_TRACE(Arg(generator));
+        GeneratorRun run = RunGeneratorUnprivileged({Arg(m_output), Arg(m_root)}, generator);
+        ExpectOneMessage(run, Arg(IndexFile(m_output)), EACCES);
+        ExpectEarlierIndexOnly();
+    }
     ZYLTest::MakeWritable(m_output.parent_path());
-    ExpectOneMessage(run, Arg(IndexFile(m_output)), EACCES);
-    ExpectEarlierIndexOnly();
+}
+
+// A child that fails ends with one line naming what failed, instead of carrying on as a second
+// run of the remaining tests.
+TEST(UnprivilegedRunTest, AProgramThatCannotStartFailsTheTestWithOneLine) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs as another user only when the tests run as root";
+    ZYLTest::TempDir temp;
+    const fs::path missing = temp.Path() / "missing";
+    std::string answer = "not run";
+    EXPECT_NONFATAL_FAILURE(answer = ZYLTest::RunUnprivileged([&missing] {
+                                ZYLTest::RunCapturingErrorOutput(missing, {});
+                                return std::string("started");
+                            }),
+                            "posix_spawn \"" + Arg(missing) + "\": " + std::strerror(ENOENT));
+    EXPECT_EQ(answer, "");
 }
 #endif
 

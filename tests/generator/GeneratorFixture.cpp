@@ -122,9 +122,12 @@ ParsedIndex ParseIndex(const std::string& text) {
     return parsed;
 }
 
-GeneratorRun RunGeneratorUnprivileged(const std::vector<std::string>& args) {
-    std::string answer = ZYLTest::RunUnprivileged([&args] {
-        GeneratorRun run = RunGenerator(args);
+GeneratorRun RunGeneratorUnprivileged(const std::vector<std::string>& args,
+                                      const fs::path& generator) {
+    // Copied here, while this process may still read the build tree.
+    const fs::path runnable = ZYLTest::RunnableByAnyUser(generator);
+    std::string answer = ZYLTest::RunUnprivileged([&args, &runnable] {
+        GeneratorRun run = ZYLTest::RunCapturingErrorOutput(runnable, args);
         return std::to_string(run.status) + "\n" + run.errorOutput;
     });
     GeneratorRun run;

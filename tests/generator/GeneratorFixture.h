@@ -43,7 +43,9 @@ struct ParsedIndex {
 };
 ParsedIndex ParseIndex(const std::string& text);
 
-// The generator run as an unprivileged user (see ZYLTest::RunUnprivileged).
-GeneratorRun RunGeneratorUnprivileged(const std::vector<std::string>& args);
+// The generator run as an unprivileged user (see ZYLTest::RunUnprivileged), from a copy that the
+// user can reach wherever the build tree lies.
+GeneratorRun RunGeneratorUnprivileged(const std::vector<std::string>& args,
+                                      const fs::path& generator = ZYLTest::RealGenerator());
 
 }  // namespace ZYLGeneratorTest

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 #endif
@@ -137,7 +138,7 @@ class ArgumentVector {
 };
 
 // Starts program with the arguments after its name, these file actions and these attributes, if
-// any; answers the process id, or -1.
+// any; answers the process id, or -1 with errno set to the cause.
 pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
             const posix_spawn_file_actions_t& actions,
             const posix_spawnattr_t* attributes = nullptr) {
@@ -145,7 +146,9 @@ pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
     pid_t pid = -1;
     const int failed =
         posix_spawn(&pid, program.c_str(), &actions, attributes, argv.Get(), environ);
-    return failed == 0 ? pid : -1;
+    if (failed == 0) return pid;
+    errno = failed;
+    return -1;
 }
 
 // Waits for the child, again when a signal interrupts the wait; false when the wait failed.
@@ -294,11 +297,13 @@ ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addclose(&actions, channel[1]);
     const pid_t child = Spawn(program, arguments, actions);
+    const int cause = errno;
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     if (child < 0) {
         close(channel[0]);
-        throw std::runtime_error("posix_spawn");
+        throw std::runtime_error("posix_spawn \"" + program.string() +
+                                 "\": " + std::strerror(cause));
     }
     return CollectUntilEnd(channel[0], child);
 }

@@ -33,7 +33,7 @@ struct ErrorOutputRun {
 
 // Runs program with standard input and output inherited and standard error read through a pipe
 // (not a file, so that a file size limit of the child does not reach it), and waits for it.
-// Throws std::runtime_error when the program cannot be started.
+// Throws std::runtime_error, naming the program and the cause, when it cannot be started.
 ErrorOutputRun RunCapturingErrorOutput(const std::filesystem::path& program,
                                        const std::vector<std::string>& arguments);
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -135,6 +138,22 @@ fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator) {
     return root;
 }
 
+fs::path RunnableByAnyUser(const fs::path& program) {
+    static const TempDir directory;
+    static std::map<fs::path, fs::path> copies;
+    auto found = copies.find(program);
+    if (found != copies.end()) return found->second;
+    const fs::path copy = directory.Path() / std::to_string(copies.size()) / program.filename();
+    fs::create_directory(copy.parent_path());
+    fs::permissions(copy.parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copies.emplace(program, copy).first->second;
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -170,45 +189,80 @@ std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile) {
     return args;
 }
 
+#if !defined(_WIN32)
+namespace {
+
+// What failed and why, as one line: "setuid(65534): Operation not permitted".
+std::string Failure(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+// In the forked child: hands the text to the parent and ends this process, never returning into
+// the test program (which would go on as a second run of the remaining tests).
+[[noreturn]] void AnswerAndExit(int channel, const std::string& text, int status) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(channel, text.data() + written, text.size() - written);
+        if (n <= 0) _exit(91);
+        written += static_cast<size_t>(n);
+    }
+    _exit(status);
+}
+
+std::string AnswerOfBody(const std::function<std::string()>& body, int& status) {
+    status = 92;
+    try {
+        std::string answer = body();
+        status = 0;
+        return answer;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception that is not a std::exception";
+    }
+}
+
+}  // namespace
+#endif
+
 std::string RunUnprivileged(const std::function<std::string()>& body) {
 #if defined(_WIN32)
     return body();
 #else
     if (geteuid() != 0) return body();
     int channel[2];
-    if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(channel) != 0) throw std::runtime_error(Failure("pipe"));
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
+    if (child < 0) throw std::runtime_error(Failure("fork"));
     if (child == 0) {
         close(channel[0]);
         const gid_t nobodyGroup = 65534;
         const uid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobody) != 0) {
-            _exit(90);
-        }
-        std::string answer = body();
-        size_t written = 0;
-        while (written < answer.size()) {
-            ssize_t n = write(channel[1], answer.data() + written, answer.size() - written);
-            if (n <= 0) _exit(91);
-            written += static_cast<size_t>(n);
-        }
-        close(channel[1]);
-        _exit(0);
+        if (setgroups(0, nullptr) != 0) AnswerAndExit(channel[1], Failure("setgroups"), 90);
+        if (setgid(nobodyGroup) != 0) AnswerAndExit(channel[1], Failure("setgid(65534)"), 90);
+        if (setuid(nobody) != 0) AnswerAndExit(channel[1], Failure("setuid(65534)"), 90);
+        int status = 0;
+        const std::string answer = AnswerOfBody(body, status);
+        AnswerAndExit(channel[1], answer, status);
     }
     close(channel[1]);
     std::string answer;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-        answer.append(buffer, static_cast<size_t>(n));
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) answer.append(buffer, static_cast<size_t>(n));
     }
     close(channel[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the unprivileged child failed, status " << status;
+        ADD_FAILURE() << "the unprivileged child (uid 65534) failed ("
+                      << (WIFEXITED(status) ? "exit status " : "signal ")
+                      << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status))
+                      << "): " << answer;
+        return std::string();
     }
     return answer;
 #endif

@@ -56,6 +56,11 @@ fs::path FromUtf8(const std::string& text);
 fs::path RecordingGenerator();
 fs::path RealGenerator();
 
+// A copy of program that any user can run: the build tree may lie below a directory that only its
+// owner can enter (a clone in root's home), out of reach of the user that RunUnprivileged becomes.
+// One copy a program, in a temporary directory that lasts as long as the test program.
+fs::path RunnableByAnyUser(const fs::path& program);
+
 // Makes root/code/bin/ZYLVmoGenerateIdx.exe, a copy of generator, and answers root.
 fs::path MakeInstallRoot(const fs::path& root, const fs::path& generator);
 
@@ -71,7 +76,9 @@ std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile);
 // Runs body as an unprivileged user, so that file modes are honoured even when the tests run as
 // root: on POSIX as root it forks, drops to nobody, and hands back what body answered; otherwise
 // it runs body in this process. The directories body uses must be reachable by that user (TempDir
-// makes its directory 0755).
+// makes its directory 0755), and so must a program that it starts (RunnableByAnyUser). When the
+// child cannot drop its privileges or body throws, the child ends at once and the test fails with
+// one line naming what failed; the answer is then empty.
 std::string RunUnprivileged(const std::function<std::string()>& body);
 
 // Removes write permission (POSIX mode bits, or the Windows read-only attribute).
