@@ -41,8 +41,6 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/ZYLVmoGenerateIdxBatch/interfaces/platfo
     DESTINATION ${ZYL_INSTALL_INCLUDEDIR}/platform
     FILES_MATCHING PATTERN "*.h")
 
-# ZYLBatch --help points here for its messages and their fixes.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/HOST.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(EXPORT ${ZYL_PACKAGE}Targets
     NAMESPACE ${ZYL_PACKAGE}::
@@ -65,8 +63,11 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/${ZYL_PACKAGE}.pc.in
     ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/${ZYL_PACKAGE}.pc DESTINATION ${ZYL_PKGCONFIG_DIR})
 
+# ZYLBatch --help points to HOST.md there for its messages and their fixes.
+include(ZYLInstalledDocs)
 file(GLOB ZYL_DOCS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ZYL_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+zyl_installed_docs(ZYL_INSTALLED_DOCS ${ZYL_DOCS})
+install(FILES ${ZYL_INSTALLED_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(NOT WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/docs/man/ZYLBatch.1
                   ${PROJECT_SOURCE_DIR}/docs/man/ZYLVmoGenerateIdx.1

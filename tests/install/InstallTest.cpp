@@ -2,6 +2,7 @@
 // it was moved; another project finds the library through the CMake package or pkg-config.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "InstalledJob.h"
@@ -59,6 +60,30 @@ TEST_F(Install, LaysOutAnInstallRoot) {
         EXPECT_EQ(entry.path().filename().string().find("Static"), std::string::npos)
             << "a white-box copy was installed: " << entry.path();
     }
+}
+
+// The doc folder is flat: a page names another by its file name beside it, never by the
+// sources' docs/ folder, and the README says first that its build commands belong to the sources.
+TEST_F(Install, TheInstalledPagesLinkToEachOtherInTheirFolder) {
+    const fs::path doc = InstallInto("prefix") / "share" / "doc" / "ZYLVmoGenerateIdxBatch";
+    const std::regex link(R"(\]\(([^)#][^)]*)\))");
+    const std::regex sourcePath(R"(docs/[A-Za-z_]+\.md)");
+    size_t links = 0;
+    for (const auto& entry : fs::directory_iterator(doc)) {
+        const std::string page = ZYLTest::ReadFile(entry.path());
+        SCOPED_TRACE(entry.path().filename().string());
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(page, found, sourcePath)) << found.str();
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), link);
+             it != std::sregex_iterator(); ++it, ++links) {
+            EXPECT_TRUE(fs::is_regular_file(doc / (*it)[1].str())) << (*it)[0];
+        }
+    }
+    EXPECT_GT(links, 10u);  // README.md's list of the pages alone has seven
+    const std::string readme = ZYLTest::ReadFile(doc / "README.md");
+    const size_t note =
+        readme.find("> This is the README of the sources, installed with the programs.");
+    EXPECT_LT(note, readme.find("cmake --workflow")) << readme.substr(0, 300);
 }
 
 TEST_F(Install, AMovedInstallRootRunsAJobWithOnlyZYLInstallPath) {
