@@ -12,6 +12,7 @@
 
 #include "BatchReport.h"
 #include "ChildHosts.h"
+#include "FileKeys.h"
 #include "HostError.h"
 #include "HostFiles.h"
 #include "IndexPath.h"
@@ -185,10 +186,11 @@ class Batch {
             HostError(*directory + ": cannot make the directory: " + cause);
             return false;
         }
+        FileKeys keys;
         std::map<std::string, std::size_t> seen;
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
             const std::string path = JobFileInDirectory(*directory, m_jobs[i].jobFile, suffix);
-            const auto inserted = seen.emplace(ComparablePath(path), i);
+            const auto inserted = seen.emplace(keys.Key(path), i);
             if (!inserted.second) {
                 HostError(m_jobs[i].jobFile + ": the same file name as " +
                           m_jobs[inserted.first->second].jobFile + ": " + path);

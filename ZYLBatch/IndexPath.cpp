@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "FileKeys.h"
 #include "platform/ZYLFoundation.h"
 #include "platform/ZYLKnowledgeDirectoryServices.h"
 #include "platform/ZYLListValZYLUnicodeString.h"
@@ -52,10 +53,11 @@ std::optional<std::string> JobIndexPath(const ZYLHost::BatchSetup& setup) {
 
 std::optional<std::pair<std::size_t, std::size_t>> FindSharedIndex(
     const std::vector<std::optional<std::string>>& indexPaths) {
+    FileKeys keys;
     std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < indexPaths.size(); ++i) {
         if (!indexPaths[i]) continue;
-        const auto inserted = seen.emplace(ComparablePath(*indexPaths[i]), i);
+        const auto inserted = seen.emplace(keys.Key(*indexPaths[i]), i);
         if (!inserted.second) return std::make_pair(inserted.first->second, i);
     }
     return std::nullopt;

@@ -16,12 +16,8 @@ namespace ZYLBatch {
 // before it names one (no output set, no output directory or file name, no default directory).
 std::optional<std::string> JobIndexPath(const ZYLHost::BatchSetup& setup);
 
-// The path as the system tells files apart: absolute, "." and ".." resolved, the directory's
-// symbolic links followed where it exists; backslashes are separators; on Windows letter case
-// does not count. Two paths with the same key name the same file.
-std::string ComparablePath(const std::string& path);
-
-// The first two positions in indexPaths that name the same file, if any.
+// The first two positions in indexPaths that name the same file, as the system will open them
+// (FileKeys), if any.
 std::optional<std::pair<std::size_t, std::size_t>> FindSharedIndex(
     const std::vector<std::optional<std::string>>& indexPaths);
 

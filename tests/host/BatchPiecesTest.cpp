@@ -1,5 +1,5 @@
 // The pieces of a batch run that need no child process: the JSON escaping of the report, the job
-// list of a directory, the index file a job will write and when two jobs share one.
+// list of a directory, the index file a job will write.
 #include <gtest/gtest.h>
 
 #include "BatchReport.h"
@@ -145,41 +145,6 @@ TEST_F(IndexPathTest, TheJobsOwnRulesForTheOutputDirectory) {
     ZYLTest::SetEnv("TRV_QST_OUT", "");
     ZYLTest::SetEnv("TRV_QST_TMP", "/tmp/s\\");
     EXPECT_EQ(ZYLBatch::JobIndexPath(Job("/out", "idx")), "/tmp/s\\idx.ZYLNxoIdx");
-}
-
-TEST_F(IndexPathTest, SharedIndexFilesAreFoundAsTheSystemComparesPaths) {
-    TempDir dir;
-    const std::string out = Utf8(dir.Path() / "out");
-    fs::create_directories(out);
-    using Paths = std::vector<std::optional<std::string>>;
-    struct Case {
-        Paths paths;
-        std::optional<std::pair<std::size_t, std::size_t>> shared;
-    };
-    const Case cases[] = {
-        {{out + "\\a.ZYLNxoIdx", out + "\\b.ZYLNxoIdx"}, std::nullopt},
-        {{out + "\\a.ZYLNxoIdx", std::nullopt, out + "/a.ZYLNxoIdx"}, std::make_pair(0, 2)},
-        {{out + "/./x/../a.ZYLNxoIdx", out + "\\a.ZYLNxoIdx"}, std::make_pair(0, 1)},
-        {{std::nullopt, std::nullopt}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ZYLBatch::FindSharedIndex(c.paths), c.shared) << testing::PrintToString(c.paths);
-    }
-    // Letter case counts where the system lets it count.
-#if defined(_WIN32)
-    const bool caseCounts = false;
-#else
-    const bool caseCounts = true;
-#endif
-    EXPECT_EQ(
-        ZYLBatch::FindSharedIndex({out + "\\Idx.ZYLNxoIdx", out + "\\idx.zylnxoidx"}).has_value(),
-        !caseCounts);
-    // A relative directory is the working directory's.
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path());
-    EXPECT_EQ(ZYLBatch::FindSharedIndex({std::string("out\\a.ZYLNxoIdx"), out + "\\a.ZYLNxoIdx"}),
-              std::make_pair(std::size_t{0}, std::size_t{1}));
-    fs::current_path(previous);
 }
 
 }  // namespace

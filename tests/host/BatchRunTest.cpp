@@ -251,7 +251,7 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         Args args;
         std::string error;  // the whole line on standard error
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{a, b, same},
          same + ": the same index file as " + a + ": " + Path("out") + "\\a.ZYLNxoIdx"},
         {{a, otherA, "--log-dir", Path("logs")},
@@ -262,6 +262,16 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         {{a, b, "--report", Path("no/such/dir/r.jsonl")},
          Path("no/such/dir/r.jsonl") + ": cannot open for writing: No such file or directory"},
     };
+#if !defined(_WIN32)
+    // The kernel follows the link before "..": link/.. is elsewhere, not the link's directory.
+    fs::create_directories(m_dir.Path() / "elsewhere/sub");
+    fs::create_directory_symlink("elsewhere/sub", m_dir.Path() / "link");
+    const std::string plain = Job("plain.job", "a", true, Path("elsewhere"));
+    const std::string linked = Job("linked.job", "a", true, Path("link") + "/..");
+    cases.push_back({{plain, linked},
+                     linked + ": the same index file as " + plain + ": " + Path("elsewhere") +
+                         "\\a.ZYLNxoIdx"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Args args{"run"};
