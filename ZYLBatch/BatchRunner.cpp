@@ -61,7 +61,9 @@ class ScratchDirectory {
   public:
     bool Make(std::string& cause) {
         std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
+        // Absolute, so that a relative TMPDIR ("-tmp") still names it wherever it is used.
+        fs::path base = fs::temp_directory_path(error);
+        if (!error) base = fs::absolute(base, error);
         if (error) {
             cause = error.message();
             return false;
@@ -216,13 +218,17 @@ class Batch {
         if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
         m_files[i].output = m_scratch.File(slot + ".out");
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
-        // The job file by its absolute path: the same file for the child, never an option.
+        // Every value in the --option=value form, and the job file after "--": a value that
+        // starts with "-" ("--log-dir=-logs") is never taken for an option by the child.
         std::error_code error;
         fs::path jobFile = fs::absolute(PathFromUtf8(m_jobs[i].jobFile), error);
         if (error) jobFile = PathFromUtf8(m_jobs[i].jobFile);
-        const std::vector<std::string> arguments{
-            "run",   Utf8FromPath(jobFile), "--library", m_settings.library,
-            "--log", m_files[i].log,        "--state",   m_files[i].states};
+        const std::vector<std::string> arguments{"run",
+                                                 "--library=" + m_settings.library,
+                                                 "--log=" + m_files[i].log,
+                                                 "--state=" + m_files[i].states,
+                                                 "--",
+                                                 Utf8FromPath(jobFile)};
         std::string cause;
         if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);

@@ -276,6 +276,37 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     }
 }
 
+TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir.Path());
+    fs::create_directories("-tmp");
+    ProgramRun placed;
+    ProgramRun scratch;
+    {
+        // A relative temporary directory that starts with "-" holds the run's own files.
+        const ScopedEnv tmpdir("TMPDIR", "-tmp");
+        const ScopedEnv tmp("TMP", "-tmp");
+        const ScopedEnv temp("TEMP", "-tmp");
+        placed = Batch({"run", a, b, "--log-dir=-logs", "--state-dir=-x"});
+        scratch = Batch({"run", a, b, "--report=-report.jsonl"});
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(placed.exitStatus, 0) << placed.err;
+    EXPECT_EQ(placed.err, "");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "-logs" / "a.job.log").rfind("Number of paths", 0), 0u);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "-x" / "b.job.states"), "1\n100\n");
+    EXPECT_EQ(scratch.exitStatus, 0) << scratch.err;
+    EXPECT_EQ(scratch.err, "");
+    EXPECT_EQ(Count(scratch.out, "Number of paths to scan"), 2u) << scratch.out;
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(Path("-report.jsonl"), jobs, summary);
+    EXPECT_EQ(Field(summary, "succeeded"), "2") << summary;
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "-tmp")) << "the run's files were left behind";
+}
+
 #if !defined(_WIN32)
 TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     const std::string a = Job("a.job", "a");
