@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "LoggedCommand.h"
 #include "ProgramPath.h"
 #include "ProgressLine.h"
+#include "ScratchDirectory.h"
 
 namespace ZYLBatch {
 
@@ -54,42 +54,6 @@ std::vector<int> ParseStates(const std::string& text) {
     }
     return states;
 }
-
-// A fresh directory for the files of the jobs that have no place of their own, removed at the
-// end of the run.
-class ScratchDirectory {
-  public:
-    bool Make(std::string& cause) {
-        std::error_code error;
-        // Absolute, so that a relative TMPDIR ("-tmp") still names it wherever it is used.
-        fs::path base = fs::temp_directory_path(error);
-        if (!error) base = fs::absolute(base, error);
-        if (error) {
-            cause = error.message();
-            return false;
-        }
-        std::random_device seed;
-        std::mt19937_64 random(seed() ^
-                               static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
-            if (fs::create_directory(candidate, error)) {
-                m_path = candidate;
-                return true;
-            }
-        }
-        cause = error ? error.message() : "no free name";
-        return false;
-    }
-    ~ScratchDirectory() {
-        std::error_code error;
-        if (!m_path.empty()) fs::remove_all(m_path, error);
-    }
-    std::string File(const std::string& name) const { return Utf8FromPath(m_path / name); }
-
-  private:
-    fs::path m_path;
-};
 
 // Where one job's host puts its log, its states and its own output.
 struct JobFiles {
@@ -336,7 +300,10 @@ class Batch {
                       std::strerror(m_outputError));
             if (stopRequest == 0) return kHostError;
         }
-        if (stopRequest != 0) EndAsStopped(stopRequest);
+        if (stopRequest != 0) {
+            m_scratch.Remove();
+            EndAsStopped(stopRequest);
+        }
         return summary.failed == 0 && summary.notStarted == 0 ? 0 : 1;
     }
 

@@ -328,6 +328,9 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     const std::string report = Path("report.jsonl");
     Args args{"run", "--jobs", "2", "--log-dir", Path("logs"), "--report", report};
     args.insert(args.end(), jobs.begin(), jobs.end());
+    // A temporary directory of the run's own, to see that the stop leaves nothing in it.
+    fs::create_directories(m_dir.Path() / "tmp");
+    const ScopedEnv tmpdir("TMPDIR", Path("tmp"));
     const pid_t runner =
         ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args, m_dir.Path() / "runner.out");
     ASSERT_GT(runner, 0);
@@ -347,6 +350,7 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     EXPECT_EQ(kill(-runner, 0), -1);
     EXPECT_EQ(errno, ESRCH);
     EXPECT_EQ(kill(generator, 0), -1);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "tmp")) << "the run's scratch directory is left";
 
     std::map<std::string, std::string> lines;
     std::string summary;
