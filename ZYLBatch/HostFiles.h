@@ -16,6 +16,10 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // std::fopen for a UTF-8 path (the W form on Windows). Null with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// Opens a regular file for binary reading, without waiting for anything: a FIFO, a device or a
+// directory is refused with the cause "not a regular file". Null with the cause on failure.
+std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause);
+
 // Standard output without any translation of line ends.
 void MakeStandardOutputBinary();
 
@@ -28,6 +32,10 @@ bool StandardErrorIsTerminal();
 // file (or /dev/zero) is read no further. False with the cause when it cannot be read.
 bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& cause);
+
+// The same, of a regular file only (see OpenRegularFileForReading).
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                         std::string& cause);
 
 // Opens the file for binary writing: created or truncated, or with append created or appended to.
 // Null with the cause on failure.

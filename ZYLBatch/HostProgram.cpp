@@ -59,7 +59,7 @@ std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& l
 bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
     std::string text;
     std::string cause;
-    if (!ReadFileUpTo(path, kJobFileLimit, text, cause)) {
+    if (!ReadRegularFileUpTo(path, kJobFileLimit, text, cause)) {
         HostError(path + ": cannot read the job file: " + cause);
         return false;
     }

@@ -13,6 +13,7 @@
 
 #if !defined(_WIN32)
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -305,6 +306,63 @@ TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
     ReadReport(Path("-report.jsonl"), jobs, summary);
     EXPECT_EQ(Field(summary, "succeeded"), "2") << summary;
     EXPECT_TRUE(fs::is_empty(m_dir.Path() / "-tmp")) << "the run's files were left behind";
+}
+
+// A job file that is not a regular file is refused at once: a FIFO would block its reading for
+// ever, a device would be read as a job file.
+TEST_F(BatchRun, AJobFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string a = Job("a.job", "a");
+    const std::string refusal = ": cannot read the job file: not a regular file\n";
+    struct Case {
+        Args jobFiles;
+        std::string refused;  // the job file that the one line names
+    };
+    std::vector<Case> cases;
+#if defined(_WIN32)
+    cases.push_back({{"NUL"}, "NUL"});
+    cases.push_back({{a, "NUL"}, "NUL"});
+#else
+    fs::create_directories(m_dir.Path() / "fifos");
+    ZYLTest::WriteFile(m_dir.Path() / "fifos" / "a.job", ReadFile(ZYLTest::FromUtf8(a)));
+    const std::string fifo = Path("fifos/c.job");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({{Path("fifos")}, fifo});          // found in a job directory
+    cases.push_back({{fifo}, fifo});                   // a single job file, run in this process
+    cases.push_back({{a, "/dev/null"}, "/dev/null"});  // a device
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.jobFiles));
+        Args args{"run", "--jobs=2"};
+        args.insert(args.end(), c.jobFiles.begin(), c.jobFiles.end());
+#if defined(_WIN32)
+        const ProgramRun run = Batch(args);
+        std::string output = run.out + run.err;
+        if (output.size() > 1 && output[output.size() - 2] == '\r')
+            output.erase(output.size() - 2, 1);
+        const int status = run.exitStatus;
+#else
+        // Bounded: a run that blocks is ended after a minute and fails the test.
+        const fs::path outputFile = m_dir.Path() / "refused.out";
+        const pid_t runner = ZYLTest::StartProgram(ZYL_BATCH_PROGRAM, args, outputFile);
+        ASSERT_GT(runner, 0);
+        int waited = 0;
+        int raw = 0;
+        for (int i = 0; i < 6000 && (waited = waitpid(runner, &raw, WNOHANG)) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (waited == 0) {
+            kill(runner, SIGKILL);
+            waitpid(runner, &raw, 0);
+            ADD_FAILURE() << "the run blocks";
+            continue;
+        }
+        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const std::string output = ReadFile(outputFile);
+#endif
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(output, "ZYLBatch: " + c.refused + refusal);
+        EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+    }
 }
 
 #if !defined(_WIN32)
