@@ -65,9 +65,11 @@ struct JobFiles {
 
 class Batch {
   public:
-    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs)
+    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+          ScratchDirectory& scratch)
         : m_settings(settings),
           m_jobs(jobs),
+          m_scratch(scratch),
           m_records(jobs.size()),
           m_files(jobs.size()),
           m_started(jobs.size()),
@@ -129,11 +131,6 @@ class Batch {
                 return false;
             }
         }
-        std::string cause;
-        if (!m_scratch.Make(cause)) {
-            HostError("cannot make a temporary directory: " + cause);
-            return false;
-        }
         m_program = ProgramPath();
         if (m_program.empty()) {
             HostError("cannot find the program's own file to start the jobs");
@@ -182,17 +179,16 @@ class Batch {
         if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
         m_files[i].output = m_scratch.File(slot + ".out");
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
-        // Every value in the --option=value form, and the job file after "--": a value that
-        // starts with "-" ("--log-dir=-logs") is never taken for an option by the child.
-        std::error_code error;
-        fs::path jobFile = fs::absolute(PathFromUtf8(m_jobs[i].jobFile), error);
-        if (error) jobFile = PathFromUtf8(m_jobs[i].jobFile);
+        // The checked copy, named as the job file in the child's messages. Every value in the
+        // --option=value form, and the copy after "--": a value that starts with "-"
+        // ("--log-dir=-logs") is never taken for an option by the child.
         const std::vector<std::string> arguments{"run",
                                                  "--library=" + m_settings.library,
                                                  "--log=" + m_files[i].log,
                                                  "--state=" + m_files[i].states,
+                                                 "--job-name=" + m_jobs[i].jobFile,
                                                  "--",
-                                                 Utf8FromPath(jobFile)};
+                                                 m_jobs[i].checkedCopy};
         std::string cause;
         if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
@@ -309,13 +305,13 @@ class Batch {
 
     const BatchSettings& m_settings;
     const std::vector<BatchJob>& m_jobs;
+    ScratchDirectory& m_scratch;
     std::vector<JobRecord> m_records;
     std::vector<JobFiles> m_files;
     std::vector<Clock::time_point> m_started;
     std::vector<std::size_t> m_slots;  // the pool slot of each running job
     std::vector<std::size_t> m_freeSlots;
     BatchReport m_report;
-    ScratchDirectory m_scratch;
     std::string m_program;
     std::size_t m_done = 0;
     std::size_t m_failed = 0;
@@ -324,8 +320,9 @@ class Batch {
 
 }  // namespace
 
-int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs) {
-    return Batch(settings, jobs).Run();
+int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+             ScratchDirectory& scratch) {
+    return Batch(settings, jobs, scratch).Run();
 }
 
 }  // namespace ZYLBatch

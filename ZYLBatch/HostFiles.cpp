@@ -64,6 +64,18 @@ std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cau
     return file;
 }
 
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& cause) {
+    std::FILE* file = OpenNewFile(path, cause);
+    if (!file) return false;
+    int error = 0;
+    errno = 0;
+    NoteWriteFailure(std::fwrite(content.data(), 1, content.size(), file) != content.size(), error);
+    errno = 0;
+    NoteWriteFailure(std::fclose(file) != 0, error);
+    if (error != 0) cause = ErrorText(error);
+    return error == 0;
+}
+
 void NoteWriteFailure(bool failed, int& firstError) {
     if (failed && firstError == 0) firstError = errno != 0 ? errno : EIO;
 }

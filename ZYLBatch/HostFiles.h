@@ -20,6 +20,11 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // directory is refused with the cause "not a regular file". Null with the cause on failure.
 std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause);
 
+// Creates the file for binary writing, only readable and writable by its owner where the system
+// has such modes; a file (or, on POSIX, a symbolic link) of that name already there is an error.
+// Null with the cause on failure.
+std::FILE* OpenNewFile(const std::string& path, std::string& cause);
+
 // Standard output without any translation of line ends.
 void MakeStandardOutputBinary();
 
@@ -40,6 +45,9 @@ bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string
 // Opens the file for binary writing: created or truncated, or with append created or appended to.
 // Null with the cause on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
+
+// Writes content into a new file (see OpenNewFile). False with the cause.
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& cause);
 
 // Keeps the cause of a file's first failed write, errno (EIO when it is not set) when failed and
 // no cause is kept yet: by the time the file is closed, errno tells nothing about it.

@@ -38,4 +38,15 @@ std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause
     return file;
 }
 
+// Never a file that is there already, nor one that a symbolic link of that name points to.
+std::FILE* OpenNewFile(const std::string& path, std::string& cause) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file) {
+        cause = std::strerror(errno);
+        if (fd >= 0) close(fd);
+    }
+    return file;
+}
+
 }  // namespace ZYLBatch

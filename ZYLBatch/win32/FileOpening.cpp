@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -28,6 +30,19 @@ std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause
         cause = "not a regular file";
         std::fclose(file);
         return nullptr;
+    }
+    return file;
+}
+
+// Never a file that is there already.
+std::FILE* OpenNewFile(const std::string& path, std::string& cause) {
+    errno = 0;
+    const int fd = _wopen(PathFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (!file) {
+        cause = errno != 0 ? std::strerror(errno) : "unknown error";
+        if (fd >= 0) _close(fd);
     }
     return file;
 }

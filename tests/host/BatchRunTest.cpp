@@ -277,6 +277,52 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     }
 }
 
+// A job runs the job file as it was checked before any job started, whatever happens to the file
+// while the job waits for its turn; everything the user sees names the job file.
+TEST_F(BatchRun, AJobRunsTheJobFileAsItWasChecked) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string cc = Job("c.job", "c");
+    // b's file has a name that no job reads: the warning names b's file, once.
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(b), ReadFile(ZYLTest::FromUtf8(b)) + "Extra = 1\n");
+    const std::string hold = Path("hold");
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", hold);
+    const std::string report = Path("report.jsonl");
+    ProgramRun run;
+    std::thread runner([&] { run = Batch({"run", "--jobs=1", "--report", report, a, b, cc}); });
+    // While a's generator holds, b and c wait: b is made to write another index, and c is gone.
+    const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+    for (int i = 0; i < 6000 && !fs::exists(pidFile); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool held = fs::exists(pidFile);
+    Job("b.job", "rewritten");
+    fs::remove(ZYLTest::FromUtf8(cc));
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");
+    runner.join();
+    ASSERT_TRUE(held) << "no generator started";
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> indexes;
+    for (const auto& entry : fs::directory_iterator(m_dir.Path() / "out")) {
+        indexes.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, (Args{"a.ZYLNxoIdx", "b.ZYLNxoIdx", "c.ZYLNxoIdx"}));
+    EXPECT_EQ(Count(run.err, "warning"), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("ZYLBatch: " + b + ":", 0), 0u) << run.err;
+    for (const std::string& job : {a, b, cc}) {
+        EXPECT_NE(run.out.find("=== " + job + " ===\n"), std::string::npos) << run.out;
+    }
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    const std::string& line = jobs[ZYLBatch::JsonString(b)];
+    EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+    EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(Path("out") + "\\b.ZYLNxoIdx")) << line;
+    EXPECT_EQ(Field(summary, "succeeded"), "3") << summary;
+}
+
 TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
