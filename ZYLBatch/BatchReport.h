@@ -13,6 +13,7 @@ struct JobRecord {
     enum class Outcome { Succeeded, Failed, NotStarted };
     std::string jobFile;
     Outcome outcome = Outcome::NotStarted;
+    std::optional<std::string> cause;    // why it failed, in words
     std::optional<int> exitStatus;       // the job's host: 0 success, 1 failure, 2 host error
     int signal = 0;                      // the signal that ended the job's host, 0 for none
     std::optional<int> answer;           // what batchmain answered, when known

@@ -14,6 +14,7 @@
 #include "HostError.h"
 #include "HostFiles.h"
 #include "IndexPath.h"
+#include "JobOutcome.h"
 #include "LoggedCommand.h"
 #include "ProgramPath.h"
 #include "ProgressLine.h"
@@ -193,6 +194,7 @@ class Batch {
         if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
             record.outcome = JobRecord::Outcome::Failed;
+            record.cause = "cannot start the job's host: " + cause;
             ++m_failed;
             ++m_done;
             m_report.Write(JobRecordLine(record));
@@ -210,15 +212,12 @@ class Batch {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started[i]);
         record.exitStatus = end.exitStatus;
         record.signal = end.signal;
-        if (end.exitStatus == 0) record.answer = 0;
-        if (end.exitStatus == 1) record.answer = -1;
-        record.outcome =
-            end.exitStatus == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
         const std::string log = ReadOrEmpty(m_files[i].log);
         record.command = LoggedCommand(log);
         const std::string states = ReadOrEmpty(m_files[i].states);
         record.states = ParseStates(
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
+        JudgeJobEnd(record);
         if (!m_settings.logDir) {
             // The whole log as one block, after its job, so that no two logs mix.
             const std::string heading = "=== " + m_jobs[i].jobFile + " ===\n";

@@ -18,6 +18,7 @@
 #include "JobFileNames.h"
 #include "JobLibrary.h"
 #include "JobList.h"
+#include "JobOutcome.h"
 #include "JobRunner.h"
 #include "LoggedCommand.h"
 #include "ScratchDirectory.h"
@@ -172,6 +173,7 @@ int RunInProcess(const HostCommand& command, const std::string& path) {
     record.exitStatus = status;
     record.answer = answer;
     record.outcome = status == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
+    record.cause = ExitStatusCause(status);
     record.states = output.RecordedStates();
     record.command = LoggedCommand(output.RecordedLog());
     BatchSummary summary;

@@ -155,6 +155,7 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
         for (const std::string& job : c.ok) {
             const std::string& line = jobs[ZYLBatch::JsonString(job)];
             EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+            EXPECT_EQ(Field(line, "cause"), "null") << line;
             EXPECT_EQ(Field(line, "status"), "0") << line;
             EXPECT_EQ(Field(line, "answer"), "0") << line;
             EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
@@ -170,6 +171,7 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
         for (const std::string& job : c.failed) {
             const std::string& line = jobs[ZYLBatch::JsonString(job)];
             EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+            EXPECT_EQ(Field(line, "cause"), "\"the job answered -1 (its log says why)\"") << line;
             EXPECT_EQ(Field(line, "status"), "1") << line;
             EXPECT_EQ(Field(line, "answer"), "-1") << line;
             EXPECT_EQ(Field(line, "command"), "null") << line;
@@ -323,6 +325,29 @@ TEST_F(BatchRun, AJobRunsTheJobFileAsItWasChecked) {
     EXPECT_EQ(Field(summary, "succeeded"), "3") << summary;
 }
 
+// A host that exits with 0 before its job is over did not run the job: the job failed.
+TEST_F(BatchRun, AHostThatEndsWithZeroBeforeItsJobIsOverFailedIt) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string report = Path("report.jsonl");
+    const ProgramRun run =
+        Batch({"run", a, b, "--jobs=2", "--report", report,
+               "--library=" + Utf8(ZYLTest::RunnableBuildPath(ZYL_EARLY_ENDING_JOB_LIBRARY))});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const auto& [job, line] : jobs) {
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        EXPECT_EQ(Field(line, "cause"), "\"ended before the job finished\"") << line;
+        EXPECT_EQ(Field(line, "status"), "0") << line;
+        EXPECT_EQ(Field(line, "answer"), "null") << line;
+        EXPECT_EQ(Field(line, "states"), "[1]") << line;
+    }
+    EXPECT_EQ(Field(summary, "failed"), "2") << summary;
+}
+
 TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
@@ -471,6 +496,8 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
         }
         EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
         EXPECT_EQ(Field(line, "signal"), std::to_string(SIGTERM)) << line;
+        EXPECT_EQ(Field(line, "cause"), "\"ended by signal " + std::to_string(SIGTERM) + "\"")
+            << line;
         EXPECT_EQ(Field(line, "status"), "null") << line;
         ++stopped;
     }
