@@ -68,6 +68,7 @@ std::string JobRecordLine(const JobRecord& record) {
            ",\"answer\":" + OptionalNumber(answer) + ",\"states\":" + states +
            ",\"index\":" + OptionalText(record.index) +
            ",\"command\":" + OptionalText(record.command) + ",\"log\":" + OptionalText(record.log) +
+           ",\"stderr\":" + OptionalText(record.errorOutput) +
            ",\"start\":" + (started ? "\"" + IsoTime(record.start) + "\"" : std::string("null")) +
            ",\"duration_ms\":" + OptionalNumber(duration) + "}";
 }

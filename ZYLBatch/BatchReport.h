@@ -21,6 +21,8 @@ struct JobRecord {
     std::optional<std::string> index;    // the index file, as the job names it
     std::optional<std::string> command;  // the generator's command line, as logged
     std::optional<std::string> log;      // the file that holds the job's log
+    // what the job's host and its generator wrote to standard error, in a batch run
+    std::optional<std::string> errorOutput;
     std::chrono::system_clock::time_point start;
     std::chrono::milliseconds duration{0};
 };

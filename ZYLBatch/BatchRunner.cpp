@@ -42,6 +42,21 @@ std::uintmax_t SizeOrZero(const std::string& path) {
     return error ? 0 : size;
 }
 
+// Each line of text with prefix before it; a last line without its line end gets one.
+std::string EachLinePrefixed(const std::string& prefix, const std::string& text) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines += prefix;
+        lines.append(text, at, next - at);
+        if (lines.back() != '\n') lines += '\n';
+        at = next;
+    }
+    return lines;
+}
+
 // The decimal lines that a job's host appended to its state file.
 std::vector<int> ParseStates(const std::string& text) {
     std::vector<int> states;
@@ -56,11 +71,11 @@ std::vector<int> ParseStates(const std::string& text) {
     return states;
 }
 
-// Where one job's host puts its log, its states and its own output.
+// Where one job's host puts its log, its states and its own standard output and error.
 struct JobFiles {
     std::string log;
     std::string states;
-    std::string output;
+    std::string output;               // beside the log with --log-dir, as <job file name>.stderr
     std::uintmax_t statesBefore = 0;  // the state file's size before the job: it is appended to
 };
 
@@ -122,6 +137,7 @@ class Batch {
             return false;
         }
         if (!PlaceFiles(m_settings.logDir, ".log", &JobFiles::log) ||
+            !PlaceFiles(m_settings.logDir, ".stderr", &JobFiles::output) ||
             !PlaceFiles(m_settings.stateDir, ".states", &JobFiles::states)) {
             return false;
         }
@@ -178,7 +194,7 @@ class Batch {
         const std::string slot = std::to_string(m_slots[i]);
         if (!m_settings.logDir) m_files[i].log = m_scratch.File(slot + ".log");
         if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
-        m_files[i].output = m_scratch.File(slot + ".out");
+        if (!m_settings.logDir) m_files[i].output = m_scratch.File(slot + ".stderr");
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
         // The checked copy, named as the job file in the child's messages. Every value in the
         // --option=value form, and the copy after "--": a value that starts with "-"
@@ -229,10 +245,13 @@ class Batch {
             // As for one job: the run goes on, and the failure is a host error at its end.
             NoteWriteFailure(!written, m_outputError);
         }
-        // What the job's host and its generator wrote themselves, also as one block.
-        const std::string output = ReadOrEmpty(m_files[i].output);
-        if (!output.empty()) {
-            std::fwrite(output.data(), 1, output.size(), stderr);
+        // What the job's host and its generator wrote themselves, also as one block, each line
+        // naming its job.
+        record.errorOutput = ReadOrEmpty(m_files[i].output);
+        if (!record.errorOutput->empty()) {
+            const std::string lines =
+                EachLinePrefixed("ZYLBatch: " + m_jobs[i].jobFile + ": ", *record.errorOutput);
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
             std::fflush(stderr);
         }
         m_freeSlots.push_back(m_slots[i]);

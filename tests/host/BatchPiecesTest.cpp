@@ -60,6 +60,7 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     record.states = {1, 100};
     record.index = "/out\\a.ZYLNxoIdx";
     record.command = "/r\\ZYLVmoGenerateIdx \"/out\\a\" /in";
+    record.errorOutput = "ZYLVmoGenerateIdx: cannot read directory \"/in\": Permission denied\n";
     record.start = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798039306123));
     record.duration = std::chrono::milliseconds(42);
     EXPECT_EQ(ZYLBatch::JobRecordLine(record),
@@ -67,7 +68,8 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
               "\"cause\":\"the job answered -1 (its log says why)\",\"status\":1,"
               "\"signal\":null,\"answer\":-1,\"states\":[1,100],\"index\":\"/out\\\\a.ZYLNxoIdx\","
               "\"command\":\"/r\\\\ZYLVmoGenerateIdx \\\"/out\\\\a\\\" /in\",\"log\":null,"
-              "\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42}");
+              "\"stderr\":\"ZYLVmoGenerateIdx: cannot read directory \\\"/in\\\": Permission "
+              "denied\\n\",\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42}");
 
     ZYLBatch::JobRecord notStarted;
     notStarted.jobFile = "b.job";
@@ -75,7 +77,7 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
               "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
               "\"signal\":null,"
               "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
-              "\"start\":null,\"duration_ms\":null}");
+              "\"stderr\":null,\"start\":null,\"duration_ms\":null}");
 
     ZYLBatch::BatchSummary summary;
     summary.succeeded = 2;

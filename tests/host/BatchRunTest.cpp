@@ -178,13 +178,15 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
         }
 
         if (c.logDir) {
-            // Exactly one log and one state file per job, named after the job file.
+            // Exactly one log, one file of its own standard error and one state file per job,
+            // named after the job file.
             std::vector<std::string> names;
             for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
                 names.push_back(Utf8(entry.path().filename()));
             }
             std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
+            EXPECT_EQ(names, (Args{"a.job.log", "a.job.stderr", "b.job.log", "b.job.stderr",
+                                   "c.job.log", "c.job.stderr"}));
             const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
             EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
             EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
@@ -346,6 +348,54 @@ TEST_F(BatchRun, AHostThatEndsWithZeroBeforeItsJobIsOverFailedIt) {
         EXPECT_EQ(Field(line, "states"), "[1]") << line;
     }
     EXPECT_EQ(Field(summary, "failed"), "2") << summary;
+}
+
+// What a job's host and its generator write to standard error stays with that job: a file beside
+// its log, its report object, and on the runner's standard error lines that name the job.
+TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
+    const std::string realRoot =
+        Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
+    const ScopedEnv installPath("ZYLInstallPath", realRoot);
+    const std::string good = Job("good.job", "good");
+    const std::string missing = Path("missing");
+    ZYLTest::WriteFile(m_dir.Path() / "jobs" / "bad.job",
+                       "[input]\nPathsNumber = 1\nInputDirectories1 = \"" + missing +
+                           "\"\nInputOverwrite = 1\n[output]\nOutputDirectory = \"" + Path("out") +
+                           "\"\nOutputFilename = bad\n");
+    const std::string bad = Path("jobs/bad.job");
+    for (const bool logDir : {true, false}) {
+        SCOPED_TRACE(logDir ? "--log-dir" : "logs on standard output");
+        const std::string report = Path("report.jsonl");
+        Args args{"run", good, bad, "--jobs=2", "--report", report};
+        if (logDir) args.push_back("--log-dir=" + Path("logs"));
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(report, jobs, summary);
+        const std::string& badLine = jobs[ZYLBatch::JsonString(bad)];
+        const std::string& goodLine = jobs[ZYLBatch::JsonString(good)];
+        EXPECT_EQ(Field(goodLine, "stderr"), "\"\"") << goodLine;
+        // The generator's own line, as it wrote it, JSON-escaped in the report.
+        const std::string generatorLine =
+            "ZYLVmoGenerateIdx: cannot read directory \"" + missing + "\"";
+        const std::string escaped = ZYLBatch::JsonString(generatorLine);
+        const std::string errors = Field(badLine, "stderr");
+        EXPECT_NE(errors.find(escaped.substr(1, escaped.size() - 2)), std::string::npos) << badLine;
+        if (logDir) {
+            EXPECT_EQ(errors,
+                      ZYLBatch::JsonString(ReadFile(m_dir.Path() / "logs" / "bad.job.stderr")));
+            EXPECT_EQ(ReadFile(m_dir.Path() / "logs" / "good.job.stderr"), "");
+        }
+        // On the runner's standard error, every line names its job: the bad one's only.
+        std::size_t named = 0;
+        for (const std::string& line : Lines(run.err)) {
+            if (line.empty()) continue;
+            EXPECT_EQ(line.rfind("ZYLBatch: " + bad + ": ", 0), 0u) << line;
+            if (line.find(generatorLine) != std::string::npos) ++named;
+        }
+        EXPECT_EQ(named, 1u) << run.err;
+    }
 }
 
 TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
