@@ -82,10 +82,11 @@ struct JobFiles {
 class Batch {
   public:
     Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
-          ScratchDirectory& scratch)
+          ScratchDirectory& scratch, ChildHosts& children)
         : m_settings(settings),
           m_jobs(jobs),
           m_scratch(scratch),
+          m_children(children),
           m_records(jobs.size()),
           m_files(jobs.size()),
           m_started(jobs.size()),
@@ -102,7 +103,7 @@ class Batch {
         // On a terminal the progress line's clock is redrawn every second.
         const bool terminal = StandardErrorIsTerminal();
         ProgressLine progress(terminal);
-        ChildHosts children;
+        ChildHosts& children = m_children;
         std::size_t next = 0;
         bool stopForwarded = false;
         for (;;) {
@@ -324,6 +325,7 @@ class Batch {
     const BatchSettings& m_settings;
     const std::vector<BatchJob>& m_jobs;
     ScratchDirectory& m_scratch;
+    ChildHosts& m_children;
     std::vector<JobRecord> m_records;
     std::vector<JobFiles> m_files;
     std::vector<Clock::time_point> m_started;
@@ -339,8 +341,8 @@ class Batch {
 }  // namespace
 
 int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
-             ScratchDirectory& scratch) {
-    return Batch(settings, jobs, scratch).Run();
+             ScratchDirectory& scratch, ChildHosts& children) {
+    return Batch(settings, jobs, scratch, children).Run();
 }
 
 }  // namespace ZYLBatch

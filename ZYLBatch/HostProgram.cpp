@@ -9,6 +9,7 @@
 
 #include "BatchReport.h"
 #include "BatchRunner.h"
+#include "ChildHosts.h"
 #include "HostCommandLine.h"
 #include "HostError.h"
 #include "HostFiles.h"
@@ -197,12 +198,18 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
     if (command.jobName) return HostError("--job-name: names one job file");
     // Each job file is read once, here: its job runs a copy of what was checked, so that a job
-    // file changed in the meantime changes nothing. The copies are private files of the run.
+    // file changed in the meantime changes nothing. The copies are private files of the run,
+    // which a stop removes too: the run watches for stops before it makes them.
     ScratchDirectory scratch;
+    ChildHosts children;
     std::string cause;
     if (!scratch.Make(cause)) return HostError("cannot make a temporary directory: " + cause);
     std::vector<BatchJob> jobs;
     for (const std::string& jobFile : jobFiles) {
+        if (children.StopRequest() != 0) {
+            scratch.Remove();
+            EndAsStopped(children.StopRequest());
+        }
         ZYLHost::BatchSetup setup;
         std::string text;
         if (!ReadJobFile(jobFile, jobFile, true, setup, &text)) return kHostError;
@@ -221,7 +228,7 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
     settings.report = command.report;
-    return RunBatch(settings, jobs, scratch);
+    return RunBatch(settings, jobs, scratch, children);
 }
 
 int Run(const HostCommand& command) {

@@ -497,6 +497,30 @@ TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
 }
 
+// A stop that comes while the job files are still being read and copied, before any job runs.
+TEST_F(BatchRun, AStopBeforeAnyJobRunsLeavesNothingBehind) {
+    for (int i = 0; i < 2000; ++i) Job("j" + std::to_string(i) + ".job", "j" + std::to_string(i));
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", Path("hold"));  // a job that started would not end
+    const fs::path tmp = m_dir.Path() / "tmp";
+    fs::create_directories(tmp);
+    const ScopedEnv tmpdir("TMPDIR", Utf8(tmp));
+    const pid_t runner = ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, {"run", Path("jobs")},
+                                                         m_dir.Path() / "runner.out");
+    ASSERT_GT(runner, 0);
+    // The moment the run's scratch directory appears, the copies are being made.
+    for (int i = 0; i < 60000 && fs::is_empty(tmp); ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_EQ(kill(runner, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << status << ReadFile(m_dir.Path() / "runner.out");
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the run's scratch directory is left";
+    EXPECT_EQ(kill(-runner, 0), -1);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran to its end";
+}
+
 TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     Args jobs;
     for (const char* name : {"a", "b", "c", "d"})
