@@ -63,10 +63,12 @@ std::string JobRecordLine(const JobRecord& record) {
     std::optional<long long> duration;
     if (started) duration = record.duration.count();
     return std::string("{\"job\":") + JsonString(record.jobFile) + ",\"outcome\":\"" +
-           OutcomeName(record.outcome) + "\",\"status\":" + OptionalNumber(status) +
-           ",\"signal\":" + OptionalNumber(signal) + ",\"answer\":" + OptionalNumber(answer) +
-           ",\"states\":" + states + ",\"index\":" + OptionalText(record.index) +
+           OutcomeName(record.outcome) + "\",\"cause\":" + OptionalText(record.cause) +
+           ",\"status\":" + OptionalNumber(status) + ",\"signal\":" + OptionalNumber(signal) +
+           ",\"answer\":" + OptionalNumber(answer) + ",\"states\":" + states +
+           ",\"index\":" + OptionalText(record.index) +
            ",\"command\":" + OptionalText(record.command) + ",\"log\":" + OptionalText(record.log) +
+           ",\"stderr\":" + OptionalText(record.errorOutput) +
            ",\"start\":" + (started ? "\"" + IsoTime(record.start) + "\"" : std::string("null")) +
            ",\"duration_ms\":" + OptionalNumber(duration) + "}";
 }

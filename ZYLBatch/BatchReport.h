@@ -13,6 +13,7 @@ struct JobRecord {
     enum class Outcome { Succeeded, Failed, NotStarted };
     std::string jobFile;
     Outcome outcome = Outcome::NotStarted;
+    std::optional<std::string> cause;    // why it failed, in words
     std::optional<int> exitStatus;       // the job's host: 0 success, 1 failure, 2 host error
     int signal = 0;                      // the signal that ended the job's host, 0 for none
     std::optional<int> answer;           // what batchmain answered, when known
@@ -20,6 +21,8 @@ struct JobRecord {
     std::optional<std::string> index;    // the index file, as the job names it
     std::optional<std::string> command;  // the generator's command line, as logged
     std::optional<std::string> log;      // the file that holds the job's log
+    // what the job's host and its generator wrote to standard error, in a batch run
+    std::optional<std::string> errorOutput;
     std::chrono::system_clock::time_point start;
     std::chrono::milliseconds duration{0};
 };

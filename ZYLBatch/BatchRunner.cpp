@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <system_error>
 #include <thread>
 
@@ -16,9 +15,11 @@
 #include "HostError.h"
 #include "HostFiles.h"
 #include "IndexPath.h"
+#include "JobOutcome.h"
 #include "LoggedCommand.h"
 #include "ProgramPath.h"
 #include "ProgressLine.h"
+#include "ScratchDirectory.h"
 
 namespace ZYLBatch {
 
@@ -42,6 +43,21 @@ std::uintmax_t SizeOrZero(const std::string& path) {
     return error ? 0 : size;
 }
 
+// Each line of text with prefix before it; a last line without its line end gets one.
+std::string EachLinePrefixed(const std::string& prefix, const std::string& text) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines += prefix;
+        lines.append(text, at, next - at);
+        if (lines.back() != '\n') lines += '\n';
+        at = next;
+    }
+    return lines;
+}
+
 // The decimal lines that a job's host appended to its state file.
 std::vector<int> ParseStates(const std::string& text) {
     std::vector<int> states;
@@ -56,53 +72,22 @@ std::vector<int> ParseStates(const std::string& text) {
     return states;
 }
 
-// A fresh directory for the files of the jobs that have no place of their own, removed at the
-// end of the run.
-class ScratchDirectory {
-  public:
-    bool Make(std::string& cause) {
-        std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
-        if (error) {
-            cause = error.message();
-            return false;
-        }
-        std::random_device seed;
-        std::mt19937_64 random(seed() ^
-                               static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
-            if (fs::create_directory(candidate, error)) {
-                m_path = candidate;
-                return true;
-            }
-        }
-        cause = error ? error.message() : "no free name";
-        return false;
-    }
-    ~ScratchDirectory() {
-        std::error_code error;
-        if (!m_path.empty()) fs::remove_all(m_path, error);
-    }
-    std::string File(const std::string& name) const { return Utf8FromPath(m_path / name); }
-
-  private:
-    fs::path m_path;
-};
-
-// Where one job's host puts its log, its states and its own output.
+// Where one job's host puts its log, its states and its own standard output and error.
 struct JobFiles {
     std::string log;
     std::string states;
-    std::string output;
+    std::string output;               // beside the log with --log-dir, as <job file name>.stderr
     std::uintmax_t statesBefore = 0;  // the state file's size before the job: it is appended to
 };
 
 class Batch {
   public:
-    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs)
+    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+          ScratchDirectory& scratch, ChildHosts& children)
         : m_settings(settings),
           m_jobs(jobs),
+          m_scratch(scratch),
+          m_children(children),
           m_records(jobs.size()),
           m_files(jobs.size()),
           m_started(jobs.size()),
@@ -119,7 +104,7 @@ class Batch {
         // On a terminal the progress line's clock is redrawn every second.
         const bool terminal = StandardErrorIsTerminal();
         ProgressLine progress(terminal);
-        ChildHosts children;
+        ChildHosts& children = m_children;
         std::size_t next = 0;
         bool stopForwarded = false;
         for (;;) {
@@ -154,6 +139,7 @@ class Batch {
             return false;
         }
         if (!PlaceFiles(m_settings.logDir, ".log", &JobFiles::log) ||
+            !PlaceFiles(m_settings.logDir, ".stderr", &JobFiles::output) ||
             !PlaceFiles(m_settings.stateDir, ".states", &JobFiles::states)) {
             return false;
         }
@@ -163,11 +149,6 @@ class Batch {
                 HostError(*m_settings.report + ": cannot open for writing: " + cause);
                 return false;
             }
-        }
-        std::string cause;
-        if (!m_scratch.Make(cause)) {
-            HostError("cannot make a temporary directory: " + cause);
-            return false;
         }
         m_program = ProgramPath();
         if (m_program.empty()) {
@@ -216,19 +197,23 @@ class Batch {
         const std::string slot = std::to_string(m_slots[i]);
         if (!m_settings.logDir) m_files[i].log = m_scratch.File(slot + ".log");
         if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
-        m_files[i].output = m_scratch.File(slot + ".out");
+        if (!m_settings.logDir) m_files[i].output = m_scratch.File(slot + ".stderr");
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
-        // The job file by its absolute path: the same file for the child, never an option.
-        std::error_code error;
-        fs::path jobFile = fs::absolute(PathFromUtf8(m_jobs[i].jobFile), error);
-        if (error) jobFile = PathFromUtf8(m_jobs[i].jobFile);
-        const std::vector<std::string> arguments{
-            "run",   Utf8FromPath(jobFile), "--library", m_settings.library,
-            "--log", m_files[i].log,        "--state",   m_files[i].states};
+        // The checked copy, named as the job file in the child's messages. Every value in the
+        // --option=value form, and the copy after "--": a value that starts with "-"
+        // ("--log-dir=-logs") is never taken for an option by the child.
+        const std::vector<std::string> arguments{"run",
+                                                 "--library=" + m_settings.library,
+                                                 "--log=" + m_files[i].log,
+                                                 "--state=" + m_files[i].states,
+                                                 "--job-name=" + m_jobs[i].jobFile,
+                                                 "--",
+                                                 m_jobs[i].checkedCopy};
         std::string cause;
         if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
             record.outcome = JobRecord::Outcome::Failed;
+            record.cause = "cannot start the job's host: " + cause;
             ++m_failed;
             ++m_done;
             m_report.Write(JobRecordLine(record));
@@ -246,15 +231,12 @@ class Batch {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started[i]);
         record.exitStatus = end.exitStatus;
         record.signal = end.signal;
-        if (end.exitStatus == 0) record.answer = 0;
-        if (end.exitStatus == 1) record.answer = -1;
-        record.outcome =
-            end.exitStatus == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
         const std::string log = ReadOrEmpty(m_files[i].log);
         record.command = LoggedCommand(log);
         const std::string states = ReadOrEmpty(m_files[i].states);
         record.states = ParseStates(
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
+        JudgeJobEnd(record);
         if (!m_settings.logDir) {
             // The whole log as one block, after its job, so that no two logs mix.
             const std::string heading = "=== " + m_jobs[i].jobFile + " ===\n";
@@ -266,10 +248,13 @@ class Batch {
             // As for one job: the run goes on, and the failure is a host error at its end.
             NoteWriteFailure(!written, m_outputError);
         }
-        // What the job's host and its generator wrote themselves, also as one block.
-        const std::string output = ReadOrEmpty(m_files[i].output);
-        if (!output.empty()) {
-            std::fwrite(output.data(), 1, output.size(), stderr);
+        // What the job's host and its generator wrote themselves, also as one block, each line
+        // naming its job.
+        record.errorOutput = ReadOrEmpty(m_files[i].output);
+        if (!record.errorOutput->empty()) {
+            const std::string lines =
+                EachLinePrefixed("ZYLBatch: " + m_jobs[i].jobFile + ": ", *record.errorOutput);
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
             std::fflush(stderr);
         }
         m_freeSlots.push_back(m_slots[i]);
@@ -332,19 +317,23 @@ class Batch {
                       std::strerror(m_outputError));
             if (stopRequest == 0) return kHostError;
         }
-        if (stopRequest != 0) EndAsStopped(stopRequest);
+        if (stopRequest != 0) {
+            m_scratch.Remove();
+            EndAsStopped(stopRequest);
+        }
         return summary.failed == 0 && summary.notStarted == 0 ? 0 : 1;
     }
 
     const BatchSettings& m_settings;
     const std::vector<BatchJob>& m_jobs;
+    ScratchDirectory& m_scratch;
+    ChildHosts& m_children;
     std::vector<JobRecord> m_records;
     std::vector<JobFiles> m_files;
     std::vector<Clock::time_point> m_started;
     std::vector<std::size_t> m_slots;  // the pool slot of each running job
     std::vector<std::size_t> m_freeSlots;
     BatchReport m_report;
-    ScratchDirectory m_scratch;
     std::string m_program;
     std::size_t m_done = 0;
     std::size_t m_failed = 0;
@@ -353,8 +342,9 @@ class Batch {
 
 }  // namespace
 
-int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs) {
-    return Batch(settings, jobs).Run();
+int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+             ScratchDirectory& scratch, ChildHosts& children) {
+    return Batch(settings, jobs, scratch, children).Run();
 }
 
 }  // namespace ZYLBatch

@@ -10,9 +10,13 @@
 
 namespace ZYLBatch {
 
+class ChildHosts;
+class ScratchDirectory;
+
 struct BatchJob {
     std::string jobFile;               // as named on the command line or found in a directory
     std::optional<std::string> index;  // the index file the job will write, if it names one
+    std::string checkedCopy;           // the job file's text as it was checked, which the job runs
 };
 
 struct BatchSettings {
@@ -25,9 +29,11 @@ struct BatchSettings {
 
 // Checks what can fail before any job starts (two jobs that would write the same index, log or
 // state file; directories that cannot be made; a report that cannot be opened) and then runs the
-// jobs in their order. Answers 0 when every job succeeded, 1 when one failed, 2 after a host
-// error line when no job was started. A stop request ends the process by that request, after
-// the running jobs have ended and the report has been written.
-int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs);
+// jobs in their order as children, their files that have no place of their own in scratch.
+// Answers 0 when every job succeeded, 1 when one failed, 2 after a host error line when no job was
+// started. A stop request (also one that came before) ends the process by that request, after the
+// running jobs have ended, the report has been written and scratch has been removed.
+int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+             ScratchDirectory& scratch, ChildHosts& children);
 
 }  // namespace ZYLBatch

@@ -64,6 +64,9 @@ const OptionSpec kOptions[] = {
     // Runs the same job again and again in one process: for load tests, not shown in --help.
     {"--repeat", "N", kRun, nullptr,
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000000, c.repeat); }},
+    // A batch run's child host reads the copy of a job file that the run checked: its messages
+    // name the job file itself. Not shown in --help.
+    {"--job-name", "NAME", kRun, nullptr, StoreText<&HostCommand::jobName>},
     {"--help", nullptr, kBoth, "show this text",
      [](HostCommand& c, const std::string&) {
          c.kind = HostCommand::Kind::Help;

@@ -25,6 +25,8 @@ struct HostCommand {
     std::optional<std::string> logDir;    // run: DIR/<job file name>.log for each job
     std::optional<std::string> stateDir;  // run: DIR/<job file name>.states for each job
     std::optional<std::string> report;    // run: the JSON Lines report
+    // run: the job file is a batch run's checked copy of this one, which messages name
+    std::optional<std::string> jobName;
 };
 
 struct CommandLineResult {

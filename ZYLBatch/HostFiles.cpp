@@ -18,16 +18,9 @@ std::string ErrorText(int error) {
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-}  // namespace
-
-bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
-                  std::string& cause) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
-    if (!file) {
-        cause = ErrorText(errno);
-        return false;
-    }
+// Reads file to its end, or one byte past limit, and closes it.
+bool ReadUpTo(std::unique_ptr<std::FILE, FileCloser> file, std::size_t limit, std::string& content,
+              std::string& cause) {
     content.clear();
     char buffer[16384];
     while (content.size() <= limit) {
@@ -45,11 +38,42 @@ bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& conte
     return true;
 }
 
+}  // namespace
+
+bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                  std::string& cause) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
+    if (!file) {
+        cause = ErrorText(errno);
+        return false;
+    }
+    return ReadUpTo(std::move(file), limit, content, cause);
+}
+
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                         std::string& cause) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path, cause));
+    return file && ReadUpTo(std::move(file), limit, content, cause);
+}
+
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause) {
     errno = 0;
     std::FILE* file = OpenFile(path, append ? "ab" : "wb");
     if (!file) cause = ErrorText(errno);
     return file;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& cause) {
+    std::FILE* file = OpenNewFile(path, cause);
+    if (!file) return false;
+    int error = 0;
+    errno = 0;
+    NoteWriteFailure(std::fwrite(content.data(), 1, content.size(), file) != content.size(), error);
+    errno = 0;
+    NoteWriteFailure(std::fclose(file) != 0, error);
+    if (error != 0) cause = ErrorText(error);
+    return error == 0;
 }
 
 void NoteWriteFailure(bool failed, int& firstError) {

@@ -16,6 +16,15 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // std::fopen for a UTF-8 path (the W form on Windows). Null with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// Opens a regular file for binary reading, without waiting for anything: a FIFO, a device or a
+// directory is refused with the cause "not a regular file". Null with the cause on failure.
+std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause);
+
+// Creates the file for binary writing, only readable and writable by its owner where the system
+// has such modes; a file (or, on POSIX, a symbolic link) of that name already there is an error.
+// Null with the cause on failure.
+std::FILE* OpenNewFile(const std::string& path, std::string& cause);
+
 // Standard output without any translation of line ends.
 void MakeStandardOutputBinary();
 
@@ -29,9 +38,16 @@ bool StandardErrorIsTerminal();
 bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& cause);
 
+// The same, of a regular file only (see OpenRegularFileForReading).
+bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& content,
+                         std::string& cause);
+
 // Opens the file for binary writing: created or truncated, or with append created or appended to.
 // Null with the cause on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause);
+
+// Writes content into a new file (see OpenNewFile). False with the cause.
+bool WriteNewFile(const std::string& path, const std::string& content, std::string& cause);
 
 // Keeps the cause of a file's first failed write, errno (EIO when it is not set) when failed and
 // no cause is kept yet: by the time the file is closed, errno tells nothing about it.

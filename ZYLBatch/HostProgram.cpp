@@ -9,6 +9,7 @@
 
 #include "BatchReport.h"
 #include "BatchRunner.h"
+#include "ChildHosts.h"
 #include "HostCommandLine.h"
 #include "HostError.h"
 #include "HostFiles.h"
@@ -18,8 +19,10 @@
 #include "JobFileNames.h"
 #include "JobLibrary.h"
 #include "JobList.h"
+#include "JobOutcome.h"
 #include "JobRunner.h"
 #include "LoggedCommand.h"
+#include "ScratchDirectory.h"
 
 namespace ZYLBatch {
 
@@ -56,29 +59,34 @@ std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& l
     return path;
 }
 
-bool ReadJobFile(const std::string& path, ZYLHost::BatchSetup& setup) {
-    std::string text;
+// Reads and checks the job file at path; messages name it name. A job file that a batch run has
+// already checked gives no warnings again. The text read, when text is given.
+bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
+                 ZYLHost::BatchSetup& setup, std::string* text = nullptr) {
+    std::string content;
     std::string cause;
-    if (!ReadFileUpTo(path, kJobFileLimit, text, cause)) {
-        HostError(path + ": cannot read the job file: " + cause);
+    if (!ReadRegularFileUpTo(path, kJobFileLimit, content, cause)) {
+        HostError(name + ": cannot read the job file: " + cause);
         return false;
     }
-    if (text.size() > kJobFileLimit) {
-        HostError(path + ": cannot read the job file: larger than the limit of " +
+    if (content.size() > kJobFileLimit) {
+        HostError(name + ": cannot read the job file: larger than the limit of " +
                   std::string(kJobFileLimitText));
         return false;
     }
-    JobFileResult parsed = ParseJobFile(text);
+    JobFileResult parsed = ParseJobFile(content);
     if (!parsed.setup) {
-        HostError(path + ":" + std::to_string(parsed.error.line) + ": " + parsed.error.cause);
+        HostError(name + ":" + std::to_string(parsed.error.line) + ": " + parsed.error.cause);
         return false;
     }
     // A misspelt name would only show as a parameter that the job cannot get.
     for (const JobFileNameWarning& warning : UnknownNameWarnings(parsed.names)) {
-        std::fprintf(stderr, "ZYLBatch: %s:%d: %s\n", path.c_str(), warning.line,
+        if (!warn) break;
+        std::fprintf(stderr, "ZYLBatch: %s:%d: %s\n", name.c_str(), warning.line,
                      warning.text.c_str());
     }
     setup = std::move(*parsed.setup);
+    if (text) *text = std::move(content);
     return true;
 }
 
@@ -123,11 +131,12 @@ bool PlaceOutput(const HostCommand& command, const std::string& jobFile,
 }
 
 // One job file, run in this process as many times as --repeat says.
-int RunInProcess(const HostCommand& command, const std::string& jobFile) {
+int RunInProcess(const HostCommand& command, const std::string& path) {
+    const std::string jobFile = command.jobName ? *command.jobName : path;
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
     ZYLHost::BatchSetup setup;
-    if (!ReadJobFile(jobFile, setup)) return kHostError;
+    if (!ReadJobFile(path, jobFile, !command.jobName, setup)) return kHostError;
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
     std::optional<std::string> log;
@@ -165,6 +174,7 @@ int RunInProcess(const HostCommand& command, const std::string& jobFile) {
     record.exitStatus = status;
     record.answer = answer;
     record.outcome = status == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
+    record.cause = ExitStatusCause(status);
     record.states = output.RecordedStates();
     record.command = LoggedCommand(output.RecordedLog());
     BatchSummary summary;
@@ -186,11 +196,26 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
         return HostError("--state: names one file for one job (several: --state-dir)");
     }
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
+    if (command.jobName) return HostError("--job-name: names one job file");
+    // Each job file is read once, here: its job runs a copy of what was checked, so that a job
+    // file changed in the meantime changes nothing. The copies are private files of the run,
+    // which a stop removes too: the run watches for stops before it makes them.
+    ScratchDirectory scratch;
+    ChildHosts children;
+    std::string cause;
+    if (!scratch.Make(cause)) return HostError("cannot make a temporary directory: " + cause);
     std::vector<BatchJob> jobs;
     for (const std::string& jobFile : jobFiles) {
+        if (children.StopRequest() != 0) {
+            scratch.Remove();
+            EndAsStopped(children.StopRequest());
+        }
         ZYLHost::BatchSetup setup;
-        if (!ReadJobFile(jobFile, setup)) return kHostError;
-        jobs.push_back({jobFile, JobIndexPath(setup)});
+        std::string text;
+        if (!ReadJobFile(jobFile, jobFile, true, setup, &text)) return kHostError;
+        const std::string copy = scratch.File(std::to_string(jobs.size()) + ".job");
+        if (!WriteNewFile(copy, text, cause)) return HostError(copy + ": cannot write: " + cause);
+        jobs.push_back({jobFile, JobIndexPath(setup), copy});
     }
     JobLibrary library;
     const std::optional<std::string> path = LoadLibrary(command, library);
@@ -203,7 +228,7 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
     settings.report = command.report;
-    return RunBatch(settings, jobs);
+    return RunBatch(settings, jobs, scratch, children);
 }
 
 int Run(const HostCommand& command) {

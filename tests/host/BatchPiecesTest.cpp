@@ -1,10 +1,11 @@
-// The pieces of a batch run that need no child process: the JSON escaping of the report, the job
-// list of a directory, the index file a job will write.
+// The pieces of a batch run that need no child process: the JSON escaping of the report, how a
+// job's end is judged, the job list of a directory, the index file a job will write.
 #include <gtest/gtest.h>
 
 #include "BatchReport.h"
 #include "IndexPath.h"
 #include "JobList.h"
+#include "JobOutcome.h"
 #include "JsonText.h"
 #include "LoggedCommand.h"
 #include "ZYLTestSupport.h"
@@ -52,25 +53,30 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     ZYLBatch::JobRecord record;
     record.jobFile = "/jobs/a \"1\".job";
     record.outcome = ZYLBatch::JobRecord::Outcome::Failed;
+    record.cause = "the job answered -1 (its log says why)";
     record.exitStatus = 1;
     record.answer = -1;
     record.states = {1, 100};
     record.index = "/out\\a.ZYLNxoIdx";
     record.command = "/r\\ZYLVmoGenerateIdx \"/out\\a\" /in";
+    record.errorOutput = "ZYLVmoGenerateIdx: cannot read directory \"/in\": Permission denied\n";
     record.start = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798039306123));
     record.duration = std::chrono::milliseconds(42);
     EXPECT_EQ(ZYLBatch::JobRecordLine(record),
-              "{\"job\":\"/jobs/a \\\"1\\\".job\",\"outcome\":\"failed\",\"status\":1,"
+              "{\"job\":\"/jobs/a \\\"1\\\".job\",\"outcome\":\"failed\","
+              "\"cause\":\"the job answered -1 (its log says why)\",\"status\":1,"
               "\"signal\":null,\"answer\":-1,\"states\":[1,100],\"index\":\"/out\\\\a.ZYLNxoIdx\","
               "\"command\":\"/r\\\\ZYLVmoGenerateIdx \\\"/out\\\\a\\\" /in\",\"log\":null,"
-              "\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42}");
+              "\"stderr\":\"ZYLVmoGenerateIdx: cannot read directory \\\"/in\\\": Permission "
+              "denied\\n\",\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42}");
 
     ZYLBatch::JobRecord notStarted;
     notStarted.jobFile = "b.job";
     EXPECT_EQ(ZYLBatch::JobRecordLine(notStarted),
-              "{\"job\":\"b.job\",\"outcome\":\"not started\",\"status\":null,\"signal\":null,"
+              "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
+              "\"signal\":null,"
               "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
-              "\"start\":null,\"duration_ms\":null}");
+              "\"stderr\":null,\"start\":null,\"duration_ms\":null}");
 
     ZYLBatch::BatchSummary summary;
     summary.succeeded = 2;
@@ -81,6 +87,49 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     EXPECT_EQ(ZYLBatch::SummaryLine(summary),
               "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
               "\"stopped_by\":15,\"duration_ms\":1500}");
+}
+
+TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {
+    using Outcome = ZYLBatch::JobRecord::Outcome;
+    const std::string early = "ended before the job finished";
+    struct Case {
+        std::optional<int> status;
+        int signal;
+        std::vector<int> states;
+        Outcome outcome;
+        std::optional<int> answer;
+        std::optional<std::string> cause;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 100}, Outcome::Succeeded, 0, std::nullopt},
+        {0, 0, {1, 100, 1, 100}, Outcome::Succeeded, 0, std::nullopt},
+        {0, 0, {1}, Outcome::Failed, std::nullopt, early},
+        {0, 0, {}, Outcome::Failed, std::nullopt, early},
+        {0, 0, {100, 1}, Outcome::Failed, std::nullopt, early},
+        {1, 0, {1, 100}, Outcome::Failed, -1, "the job answered -1 (its log says why)"},
+        {2,
+         0,
+         {1, 100},
+         Outcome::Failed,
+         std::nullopt,
+         "a host error (on the job's standard error)"},
+        {std::nullopt, 15, {1}, Outcome::Failed, std::nullopt, "ended by signal 15"},
+        {std::nullopt, 0, {1, 100}, Outcome::Failed, std::nullopt, early},
+        {-1073741510, 0, {1}, Outcome::Failed, std::nullopt, "ended with exit status -1073741510"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.states) + " " +
+                     std::to_string(c.status.value_or(-9)));
+        ZYLBatch::JobRecord record;
+        record.exitStatus = c.status;
+        record.signal = c.signal;
+        record.states = c.states;
+        record.answer = 7;  // nothing of an earlier judgement stays
+        ZYLBatch::JudgeJobEnd(record);
+        EXPECT_EQ(record.outcome, c.outcome);
+        EXPECT_EQ(record.answer, c.answer);
+        EXPECT_EQ(record.cause, c.cause);
+    }
 }
 
 TEST(LoggedCommand, TheLineAfterItsHeading) {

@@ -13,6 +13,7 @@
 
 #if !defined(_WIN32)
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -154,6 +155,7 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
         for (const std::string& job : c.ok) {
             const std::string& line = jobs[ZYLBatch::JsonString(job)];
             EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+            EXPECT_EQ(Field(line, "cause"), "null") << line;
             EXPECT_EQ(Field(line, "status"), "0") << line;
             EXPECT_EQ(Field(line, "answer"), "0") << line;
             EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
@@ -169,19 +171,22 @@ TEST_F(BatchRun, RunsOfSeveralJobs) {
         for (const std::string& job : c.failed) {
             const std::string& line = jobs[ZYLBatch::JsonString(job)];
             EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+            EXPECT_EQ(Field(line, "cause"), "\"the job answered -1 (its log says why)\"") << line;
             EXPECT_EQ(Field(line, "status"), "1") << line;
             EXPECT_EQ(Field(line, "answer"), "-1") << line;
             EXPECT_EQ(Field(line, "command"), "null") << line;
         }
 
         if (c.logDir) {
-            // Exactly one log and one state file per job, named after the job file.
+            // Exactly one log, one file of its own standard error and one state file per job,
+            // named after the job file.
             std::vector<std::string> names;
             for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
                 names.push_back(Utf8(entry.path().filename()));
             }
             std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
+            EXPECT_EQ(names, (Args{"a.job.log", "a.job.stderr", "b.job.log", "b.job.stderr",
+                                   "c.job.log", "c.job.stderr"}));
             const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
             EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
             EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
@@ -286,6 +291,211 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     }
 }
 
+// A job runs the job file as it was checked before any job started, whatever happens to the file
+// while the job waits for its turn; everything the user sees names the job file.
+TEST_F(BatchRun, AJobRunsTheJobFileAsItWasChecked) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string cc = Job("c.job", "c");
+    // b's file has a name that no job reads: the warning names b's file, once.
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(b), ReadFile(ZYLTest::FromUtf8(b)) + "Extra = 1\n");
+    const std::string hold = Path("hold");
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", hold);
+    const std::string report = Path("report.jsonl");
+    ProgramRun run;
+    std::thread runner([&] { run = Batch({"run", "--jobs=1", "--report", report, a, b, cc}); });
+    // While a's generator holds, b and c wait: b is made to write another index, and c is gone.
+    const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+    for (int i = 0; i < 6000 && !fs::exists(pidFile); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool held = fs::exists(pidFile);
+    Job("b.job", "rewritten");
+    fs::remove(ZYLTest::FromUtf8(cc));
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");
+    runner.join();
+    ASSERT_TRUE(held) << "no generator started";
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> indexes;
+    for (const auto& entry : fs::directory_iterator(m_dir.Path() / "out")) {
+        indexes.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, (Args{"a.ZYLNxoIdx", "b.ZYLNxoIdx", "c.ZYLNxoIdx"}));
+    EXPECT_EQ(Count(run.err, "warning"), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("ZYLBatch: " + b + ":", 0), 0u) << run.err;
+    for (const std::string& job : {a, b, cc}) {
+        EXPECT_NE(run.out.find("=== " + job + " ===\n"), std::string::npos) << run.out;
+    }
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    const std::string& line = jobs[ZYLBatch::JsonString(b)];
+    EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+    EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(Path("out") + "\\b.ZYLNxoIdx")) << line;
+    EXPECT_EQ(Field(summary, "succeeded"), "3") << summary;
+}
+
+// A host that exits with 0 before its job is over did not run the job: the job failed.
+TEST_F(BatchRun, AHostThatEndsWithZeroBeforeItsJobIsOverFailedIt) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string report = Path("report.jsonl");
+    const ProgramRun run =
+        Batch({"run", a, b, "--jobs=2", "--report", report,
+               "--library=" + Utf8(ZYLTest::RunnableBuildPath(ZYL_EARLY_ENDING_JOB_LIBRARY))});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const auto& [job, line] : jobs) {
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        EXPECT_EQ(Field(line, "cause"), "\"ended before the job finished\"") << line;
+        EXPECT_EQ(Field(line, "status"), "0") << line;
+        EXPECT_EQ(Field(line, "answer"), "null") << line;
+        EXPECT_EQ(Field(line, "states"), "[1]") << line;
+    }
+    EXPECT_EQ(Field(summary, "failed"), "2") << summary;
+}
+
+// What a job's host and its generator write to standard error stays with that job: a file beside
+// its log, its report object, and on the runner's standard error lines that name the job.
+TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
+    const std::string realRoot =
+        Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
+    const ScopedEnv installPath("ZYLInstallPath", realRoot);
+    const std::string good = Job("good.job", "good");
+    const std::string missing = Path("missing");
+    ZYLTest::WriteFile(m_dir.Path() / "jobs" / "bad.job",
+                       "[input]\nPathsNumber = 1\nInputDirectories1 = \"" + missing +
+                           "\"\nInputOverwrite = 1\n[output]\nOutputDirectory = \"" + Path("out") +
+                           "\"\nOutputFilename = bad\n");
+    const std::string bad = Path("jobs/bad.job");
+    for (const bool logDir : {true, false}) {
+        SCOPED_TRACE(logDir ? "--log-dir" : "logs on standard output");
+        const std::string report = Path("report.jsonl");
+        Args args{"run", good, bad, "--jobs=2", "--report", report};
+        if (logDir) args.push_back("--log-dir=" + Path("logs"));
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(report, jobs, summary);
+        const std::string& badLine = jobs[ZYLBatch::JsonString(bad)];
+        const std::string& goodLine = jobs[ZYLBatch::JsonString(good)];
+        EXPECT_EQ(Field(goodLine, "stderr"), "\"\"") << goodLine;
+        // The generator's own line, as it wrote it, JSON-escaped in the report.
+        const std::string generatorLine =
+            "ZYLVmoGenerateIdx: cannot read directory \"" + missing + "\"";
+        const std::string escaped = ZYLBatch::JsonString(generatorLine);
+        const std::string errors = Field(badLine, "stderr");
+        EXPECT_NE(errors.find(escaped.substr(1, escaped.size() - 2)), std::string::npos) << badLine;
+        if (logDir) {
+            EXPECT_EQ(errors,
+                      ZYLBatch::JsonString(ReadFile(m_dir.Path() / "logs" / "bad.job.stderr")));
+            EXPECT_EQ(ReadFile(m_dir.Path() / "logs" / "good.job.stderr"), "");
+        }
+        // On the runner's standard error, every line names its job: the bad one's only.
+        std::size_t named = 0;
+        for (const std::string& line : Lines(run.err)) {
+            if (line.empty()) continue;
+            EXPECT_EQ(line.rfind("ZYLBatch: " + bad + ": ", 0), 0u) << line;
+            if (line.find(generatorLine) != std::string::npos) ++named;
+        }
+        EXPECT_EQ(named, 1u) << run.err;
+    }
+}
+
+TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir.Path());
+    fs::create_directories("-tmp");
+    ProgramRun placed;
+    ProgramRun scratch;
+    {
+        // A relative temporary directory that starts with "-" holds the run's own files.
+        const ScopedEnv tmpdir("TMPDIR", "-tmp");
+        const ScopedEnv tmp("TMP", "-tmp");
+        const ScopedEnv temp("TEMP", "-tmp");
+        placed = Batch({"run", a, b, "--log-dir=-logs", "--state-dir=-x"});
+        scratch = Batch({"run", a, b, "--report=-report.jsonl"});
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(placed.exitStatus, 0) << placed.err;
+    EXPECT_EQ(placed.err, "");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "-logs" / "a.job.log").rfind("Number of paths", 0), 0u);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "-x" / "b.job.states"), "1\n100\n");
+    EXPECT_EQ(scratch.exitStatus, 0) << scratch.err;
+    EXPECT_EQ(scratch.err, "");
+    EXPECT_EQ(Count(scratch.out, "Number of paths to scan"), 2u) << scratch.out;
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(Path("-report.jsonl"), jobs, summary);
+    EXPECT_EQ(Field(summary, "succeeded"), "2") << summary;
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "-tmp")) << "the run's files were left behind";
+}
+
+// A job file that is not a regular file is refused at once: a FIFO would block its reading for
+// ever, a device would be read as a job file.
+TEST_F(BatchRun, AJobFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string a = Job("a.job", "a");
+    const std::string refusal = ": cannot read the job file: not a regular file\n";
+    struct Case {
+        Args jobFiles;
+        std::string refused;  // the job file that the one line names
+    };
+    std::vector<Case> cases;
+#if defined(_WIN32)
+    cases.push_back({{"NUL"}, "NUL"});
+    cases.push_back({{a, "NUL"}, "NUL"});
+#else
+    fs::create_directories(m_dir.Path() / "fifos");
+    ZYLTest::WriteFile(m_dir.Path() / "fifos" / "a.job", ReadFile(ZYLTest::FromUtf8(a)));
+    const std::string fifo = Path("fifos/c.job");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({{Path("fifos")}, fifo});          // found in a job directory
+    cases.push_back({{fifo}, fifo});                   // a single job file, run in this process
+    cases.push_back({{a, "/dev/null"}, "/dev/null"});  // a device
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.jobFiles));
+        Args args{"run", "--jobs=2"};
+        args.insert(args.end(), c.jobFiles.begin(), c.jobFiles.end());
+#if defined(_WIN32)
+        const ProgramRun run = Batch(args);
+        std::string output = run.out + run.err;
+        if (output.size() > 1 && output[output.size() - 2] == '\r')
+            output.erase(output.size() - 2, 1);
+        const int status = run.exitStatus;
+#else
+        // Bounded: a run that blocks is ended after a minute and fails the test.
+        const fs::path outputFile = m_dir.Path() / "refused.out";
+        const pid_t runner = ZYLTest::StartProgram(ZYL_BATCH_PROGRAM, args, outputFile);
+        ASSERT_GT(runner, 0);
+        int waited = 0;
+        int raw = 0;
+        for (int i = 0; i < 6000 && (waited = waitpid(runner, &raw, WNOHANG)) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (waited == 0) {
+            kill(runner, SIGKILL);
+            waitpid(runner, &raw, 0);
+            ADD_FAILURE() << "the run blocks";
+            continue;
+        }
+        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const std::string output = ReadFile(outputFile);
+#endif
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(output, "ZYLBatch: " + c.refused + refusal);
+        EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+    }
+}
+
 #if !defined(_WIN32)
 TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     const std::string a = Job("a.job", "a");
@@ -295,6 +505,30 @@ TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     EXPECT_EQ(ZYLTest::WaitForProgram(runner), 2);
     EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
     EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+}
+
+// A stop that comes while the job files are still being read and copied, before any job runs.
+TEST_F(BatchRun, AStopBeforeAnyJobRunsLeavesNothingBehind) {
+    for (int i = 0; i < 2000; ++i) Job("j" + std::to_string(i) + ".job", "j" + std::to_string(i));
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", Path("hold"));  // a job that started would not end
+    const fs::path tmp = m_dir.Path() / "tmp";
+    fs::create_directories(tmp);
+    const ScopedEnv tmpdir("TMPDIR", Utf8(tmp));
+    const pid_t runner = ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, {"run", Path("jobs")},
+                                                         m_dir.Path() / "runner.out");
+    ASSERT_GT(runner, 0);
+    // The moment the run's scratch directory appears, the copies are being made.
+    for (int i = 0; i < 60000 && fs::is_empty(tmp); ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_EQ(kill(runner, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << status << ReadFile(m_dir.Path() / "runner.out");
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the run's scratch directory is left";
+    EXPECT_EQ(kill(-runner, 0), -1);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran to its end";
 }
 
 TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
@@ -307,6 +541,9 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     const std::string report = Path("report.jsonl");
     Args args{"run", "--jobs", "2", "--log-dir", Path("logs"), "--report", report};
     args.insert(args.end(), jobs.begin(), jobs.end());
+    // A temporary directory of the run's own, to see that the stop leaves nothing in it.
+    fs::create_directories(m_dir.Path() / "tmp");
+    const ScopedEnv tmpdir("TMPDIR", Path("tmp"));
     const pid_t runner =
         ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args, m_dir.Path() / "runner.out");
     ASSERT_GT(runner, 0);
@@ -326,6 +563,7 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     EXPECT_EQ(kill(-runner, 0), -1);
     EXPECT_EQ(errno, ESRCH);
     EXPECT_EQ(kill(generator, 0), -1);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "tmp")) << "the run's scratch directory is left";
 
     std::map<std::string, std::string> lines;
     std::string summary;
@@ -342,6 +580,8 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
         }
         EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
         EXPECT_EQ(Field(line, "signal"), std::to_string(SIGTERM)) << line;
+        EXPECT_EQ(Field(line, "cause"), "\"ended by signal " + std::to_string(SIGTERM) + "\"")
+            << line;
         EXPECT_EQ(Field(line, "status"), "null") << line;
         ++stopped;
     }

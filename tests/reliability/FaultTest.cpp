@@ -409,7 +409,7 @@ TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
          "ZYLBatch: standard output: cannot write: Broken pipe\n", "1\n100\n", recorded},
         {"log onto a full device", 0, false, Log::Full, "", 2, full, "1\n100\n", recorded},
         {"job file that never ends", 0, false, Log::File, "/dev/zero", 2,
-         "ZYLBatch: /dev/zero" + tooLarge, "", earlier},
+         "ZYLBatch: /dev/zero: cannot read the job file: not a regular file\n", "", earlier},
         {"job file one byte past the limit", 0, false, Log::File, sparse.string(), 2,
          "ZYLBatch: " + sparse.string() + tooLarge, "", earlier},
     };

@@ -1,0 +1,48 @@
+#include "ScratchDirectory.h"
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <system_error>
+
+#include "HostFiles.h"
+
+namespace ZYLBatch {
+
+namespace fs = std::filesystem;
+
+bool ScratchDirectory::Make(std::string& cause) {
+    std::error_code error;
+    // Absolute, so that a relative TMPDIR ("-tmp") still names it wherever it is used.
+    fs::path base = fs::temp_directory_path(error);
+    if (!error) base = fs::absolute(base, error);
+    if (error) {
+        cause = error.message();
+        return false;
+    }
+    std::random_device seed;
+    std::mt19937_64 random(
+        seed() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
+        if (fs::create_directory(candidate, error)) {
+            m_path = candidate;
+            return true;
+        }
+    }
+    cause = error ? error.message() : "no free name";
+    return false;
+}
+
+std::string ScratchDirectory::File(const std::string& name) const {
+    return Utf8FromPath(m_path / name);
+}
+
+void ScratchDirectory::Remove() {
+    std::error_code error;
+    if (!m_path.empty()) fs::remove_all(m_path, error);
+    m_path.clear();
+}
+
+}  // namespace ZYLBatch
