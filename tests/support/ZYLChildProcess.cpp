@@ -48,7 +48,7 @@ HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
 
 // Starts program with these standard handles, which it inherits.
 bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
-            HANDLE output, HANDLE error, PROCESS_INFORMATION& process) {
+            HANDLE output, HANDLE error, PROCESS_INFORMATION& process, DWORD flags = 0) {
     std::string line = ZYLPathText::QuoteArgument(Utf8(program));
     for (const std::string& argument : arguments)
         line += " " + ZYLPathText::QuoteArgument(argument);
@@ -60,8 +60,8 @@ bool Launch(const fs::path& program, const std::vector<std::string>& arguments, 
     startup.hStdOutput = output;
     startup.hStdError = error;
     process = PROCESS_INFORMATION{};
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &process) != FALSE;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                          nullptr, nullptr, &startup, &process) != FALSE;
 }
 
 // Waits for the process and answers its exit code.
@@ -92,18 +92,29 @@ int RunToFiles(const fs::path& program, const std::vector<std::string>& argument
 
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
                                        const std::vector<std::string>& arguments) {
+    return RunWithItsProcessId(program, arguments, {});
+}
+
+ErrorOutputRun RunWithItsProcessId(const fs::path& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void(unsigned long)>& beforeItRuns) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe");
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION process{};
-    const bool started = Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
-                                GetStdHandle(STD_OUTPUT_HANDLE), writeEnd, process);
+    const bool started =
+        Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+               writeEnd, process, beforeItRuns ? CREATE_SUSPENDED : 0);
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
         throw std::runtime_error("CreateProcessW");
+    }
+    if (beforeItRuns) {
+        beforeItRuns(process.dwProcessId);
+        ResumeThread(process.hThread);
     }
     ErrorOutputRun run;
     char buffer[4096];
@@ -285,6 +296,38 @@ ErrorOutputRun RunWithTerminalErrorOutput(const fs::path& program,
         throw std::runtime_error("fork");
     }
     return CollectUntilEnd(terminal, child);
+}
+
+ErrorOutputRun RunWithItsProcessId(const fs::path& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void(unsigned long)>& beforeItRuns) {
+    // The child waits at a gate (a pipe) until beforeItRuns is done, then becomes the program.
+    int channel[2];
+    int gate[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (pipe2(gate, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const ArgumentVector argv(program, arguments);
+    const pid_t child = fork();
+    if (child == 0) {
+        char go = 0;
+        while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
+        }
+        dup2(channel[1], 2);
+        execve(program.c_str(), argv.Get(), environ);
+        _exit(127);
+    }
+    close(gate[0]);
+    close(channel[1]);
+    if (child < 0) {
+        close(gate[1]);
+        close(channel[0]);
+        throw std::runtime_error("fork");
+    }
+    if (beforeItRuns) beforeItRuns(static_cast<unsigned long>(child));
+    const char go = 'g';
+    [[maybe_unused]] const ssize_t written = write(gate[1], &go, 1);
+    close(gate[1]);
+    return CollectUntilEnd(channel[0], child);
 }
 
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,

@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct ErrorOutputRun {
 // Throws std::runtime_error, naming the program and the cause, when it cannot be started.
 ErrorOutputRun RunCapturingErrorOutput(const std::filesystem::path& program,
                                        const std::vector<std::string>& arguments);
+
+// As RunCapturingErrorOutput, with beforeItRuns called with the program's process id before the
+// program runs a line of its own, so that a test can place what the program will find by its id.
+ErrorOutputRun RunWithItsProcessId(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    const std::function<void(unsigned long processId)>& beforeItRuns);
 
 #if !defined(_WIN32)
 // Starts program with the arguments after its name; its standard input is empty and its standard
