@@ -12,8 +12,12 @@
 #include "ZYLTestSupport.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
@@ -301,15 +305,21 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
         ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args, m_dir.Path() / "runner.out");
     ASSERT_GT(runner, 0);
     const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
-    for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(pidFile) && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(fs::exists(pidFile)) << "no generator started";
+    if (!fs::exists(pidFile)) {
+        int status = 0;
+        ZYLTest::WaitWithin(runner, std::chrono::seconds(0), status);
+        FAIL() << "no generator started within 120 s";
+    }
     const pid_t generator = std::stoi(ReadFile(pidFile));
 
     ASSERT_EQ(kill(runner, SIGTERM), 0);
     int status = 0;
-    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(120), status))
+        << "the runner did not end within 120 s of the stop";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
         << status << ReadFile(m_dir.Path() / "runner.out");
     // Nothing that the runner started is left, the held generator included.
@@ -341,6 +351,120 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(SIGTERM)) << summary;
     EXPECT_EQ(Field(summary, "not_started"), std::to_string(notStarted)) << summary;
     EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
+}
+
+// Runners whose generators hold until released, started with the stop signals at their defaults,
+// and waited for within a bound.
+class HeldBatchRun : public BatchRun {
+  protected:
+    static constexpr std::chrono::seconds kBound{120};
+
+    HeldBatchRun() { ZYLTest::SetEnv("ZYL_RECORD_HOLD", m_hold); }
+
+    // Starts the runner on a and b, one at a time, and answers it; 0 after a failure.
+    pid_t StartRunner(const Args& options) {
+        Args args{"run", "--jobs", "1", "--report", m_report};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {Job("a.job", "a"), Job("b.job", "b")});
+        return ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args,
+                                               m_dir.Path() / "runner.out");
+    }
+
+    // The held generator's process id, or 0 when none held within the bound.
+    pid_t HeldGenerator() {
+        const fs::path pidFile = ZYLTest::FromUtf8(m_hold + ".pid");
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (!fs::exists(pidFile) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return fs::exists(pidFile) ? std::stoi(ReadFile(pidFile)) : 0;
+    }
+
+    const std::string m_hold = Path("hold");
+    const std::string m_report = Path("report.jsonl");
+};
+
+// Each process's parent, from the fourth field of /proc/<pid>/stat (after the name's ")").
+pid_t ParentOf(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    return std::atoi(stat.c_str() + stat.rfind(')') + 4);
+}
+
+// What each open descriptor of a process names, by descriptor.
+std::map<int, std::string> Descriptors(pid_t pid) {
+    std::map<int, std::string> named;
+    const fs::path directory = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        std::error_code error;
+        named[std::stoi(entry.path().filename().string())] =
+            fs::read_symlink(entry.path(), error).string();
+    }
+    return named;
+}
+
+// A job's host holds the null device, its own output, log and states, and nothing of the runner's:
+// not the report, not a descriptor that the runner was started with.
+TEST_F(HeldBatchRun, AJobsHostHoldsOnlyItsOwnFiles) {
+    const fs::path scratch = m_dir.Path() / "tmp";
+    fs::create_directories(scratch);
+    ScopedEnv temporary("TMPDIR", Utf8(scratch));
+    const std::string inherited = Path("inherited");
+    const int descriptor = open(inherited.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(descriptor, 0);
+    const pid_t runner = StartRunner({"--log-dir", Path("logs")});
+    close(descriptor);
+    ASSERT_GT(runner, 0);
+    const pid_t generator = HeldGenerator();
+    std::map<int, std::string> held;
+    if (generator > 0) held = Descriptors(ParentOf(generator));
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(m_hold), "");
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+    ASSERT_GT(generator, 0) << "no generator held";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    ASSERT_EQ(held.count(0), 1u);
+    EXPECT_EQ(held[0], "/dev/null");
+    EXPECT_EQ(held[1], held[2]);
+    std::size_t inScratch = 0;
+    for (const auto& [number, name] : held) {
+        SCOPED_TRACE(std::to_string(number) + " " + name);
+        EXPECT_NE(name, inherited);
+        EXPECT_NE(name, m_report);
+        if (number == 0) continue;
+        if (name == Path("logs/a.job.log")) continue;
+        // Its output (standard output and error) and its states.
+        EXPECT_EQ(fs::path(name).parent_path().parent_path(), scratch);
+        ++inScratch;
+    }
+    EXPECT_EQ(inScratch, 3u);
+    EXPECT_EQ(held.size(), 5u);
+}
+
+// The signal that stopped the runner is each stopped job's, in its report object.
+TEST_F(HeldBatchRun, EachStoppedJobReportsTheSignalSentToTheRunner) {
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        fs::remove(ZYLTest::FromUtf8(m_hold + ".pid"));
+        const pid_t runner = StartRunner({});
+        ASSERT_GT(runner, 0);
+        const bool held = HeldGenerator() > 0;
+        kill(runner, stop);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+        ASSERT_TRUE(held) << "no generator held";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+
+        std::map<std::string, std::string> lines;
+        std::string summary;
+        ReadReport(m_report, lines, summary);
+        const std::string& a = lines[ZYLBatch::JsonString(Path("jobs/a.job"))];
+        EXPECT_EQ(Field(a, "outcome"), "\"failed\"") << a;
+        EXPECT_EQ(Field(a, "signal"), std::to_string(stop)) << a;
+        const std::string& b = lines[ZYLBatch::JsonString(Path("jobs/b.job"))];
+        EXPECT_EQ(Field(b, "outcome"), "\"not started\"") << b;
+        EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(stop)) << summary;
+    }
 }
 #endif
 

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 #endif
@@ -215,7 +217,11 @@ pid_t StartProgramInOwnGroup(const fs::path& program, const std::vector<std::str
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, stop);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     const pid_t pid = StartToFile(program, arguments, outputFile, &attributes);
     posix_spawnattr_destroy(&attributes);
     return pid;
@@ -225,6 +231,21 @@ int WaitForProgram(pid_t pid) {
     int status = 0;
     if (!Wait(pid, status) || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        if (waited == pid) return true;
+        if (waited < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (getpgid(pid) == pid) kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    Wait(pid, status);
+    return false;
 }
 
 namespace {

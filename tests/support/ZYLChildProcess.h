@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,13 +52,19 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
                    const std::filesystem::path& outputFile);
 
 // As StartProgram, the child in a process group of its own whose id is the child's, so that a
-// test sees whether anything the program started is left once it has ended.
+// test sees whether anything the program started is left once it has ended; the stop signals
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM) at their defaults whatever this process does with them.
 pid_t StartProgramInOwnGroup(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& outputFile);
 
 // Waits for the child and answers its exit status, or -1 when it did not exit by itself.
 int WaitForProgram(pid_t pid);
+
+// Waits up to bound for the child to end and stores its wait status. False when it had not ended
+// by then: it is killed (with its process group, when it leads one) and reaped, so that a test
+// fails with its own message instead of hanging.
+bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status);
 
 // As RunCapturingErrorOutput, with the child's soft and hard limits of open files set to
 // openFiles before it starts the program.
