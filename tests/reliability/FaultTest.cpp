@@ -22,6 +22,7 @@
 
 #include "ChildProgram.h"
 #include "GeneratorKiller.h"
+#include "ZYLChildProcess.h"
 #endif
 
 namespace ZYLReliability {
@@ -314,12 +315,18 @@ pid_t StartHost(const std::vector<std::string>& arguments, int out, const fs::pa
     return pid;
 }
 
-// The process id that the held generator wrote; -1 when the host ended first.
+// How long a test waits for a host or its generator before it fails: far more than any takes.
+constexpr std::chrono::seconds kBound{120};
+
+// The process id that the held generator wrote; -1 when the host ended first or none held within
+// the bound.
 pid_t HeldGenerator(const fs::path& hold, pid_t host) {
     const fs::path pidFile = hold.string() + ".pid";
+    const auto end = std::chrono::steady_clock::now() + kBound;
     while (!fs::exists(pidFile)) {
         int status = 0;
         if (waitpid(host, &status, WNOHANG) != 0) return -1;
+        if (std::chrono::steady_clock::now() >= end) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return static_cast<pid_t>(std::stol(ZYLTest::ReadFile(pidFile)));
@@ -352,8 +359,9 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
         close(devNull);
         ASSERT_GT(host, 0);
         int status = 0;
-        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const bool ended = ZYLTest::WaitWithin(host, kBound, status);
         const bool sent = killer.Stop();
+        ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
         const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
         const int orphanError = errno;
         EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
@@ -439,11 +447,13 @@ TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
         pid_t generator = -1;
         if (c.stop) {
             generator = HeldGenerator(m_hold, host);
-            ASSERT_GT(generator, 0) << "the host ended before its generator ran";
-            ASSERT_EQ(kill(host, c.stop), 0);
+            if (generator > 0) kill(host, c.stop);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const bool ended = ZYLTest::WaitWithin(host, kBound, status);
+        if (!ended || (c.stop && generator <= 0)) ZYLTest::WriteFile(m_hold, "");
+        ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
+        ASSERT_TRUE(!c.stop || generator > 0) << "the host ended before its generator ran";
         if (c.log != Log::ClosedPipe) close(channel[0]);
         // The generator was reaped by the host, not handed to this process, and is gone.
         const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
@@ -467,6 +477,29 @@ TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
         EXPECT_EQ(Names(output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The host writes its log through as the job logs it: stopped while its generator runs, it leaves
+// a log that reaches the command.
+TEST_F(HostFaults, AHostStoppedWhileItsGeneratorRunsLeavesItsLogUpToTheCommand) {
+    ZYLTest::ScopedEnv hold("ZYL_RECORD_HOLD", m_hold.string());
+    const fs::path log = temp.Path() / "log";
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t host =
+        StartHost({"run", jobFile.string(), "--log", log.string()}, devNull, m_errors, false);
+    close(devNull);
+    ASSERT_GT(host, 0);
+    const pid_t generator = HeldGenerator(m_hold, host);
+    if (generator > 0) kill(host, SIGTERM);
+    int status = 0;
+    const bool ended = ZYLTest::WaitWithin(host, kBound, status);
+    ZYLTest::WriteFile(m_hold, "");  // a generator left behind ends now
+    ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
+    ASSERT_GT(generator, 0) << "the host ended before its generator ran";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string text = ZYLTest::ReadFile(log);
+    EXPECT_NE(text.find(ZYLTest::ExpectedLog::kCommandHeader), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n') << text;
 }
 #endif
 
