@@ -268,6 +268,19 @@ TEST_F(HostProgram, OneProcessRunsTheJobRepeatedly) {
     EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), std::string(kLogWithoutInput) + kLogWithoutInput);
 }
 
+// The first of three runs fails: the runs after it do not make the host's answer a success.
+TEST_F(HostProgram, ALaterRunDoesNotHideAnEarlierFailedOne) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    const std::string job = WriteJob("job.ini", JobText({Utf8(m_root)}, "1"));
+    const std::string once = WriteJob("fail once", "");
+    ScopedEnv failOnce("ZYL_RECORD_FAIL_ONCE", once);
+    const ProgramRun run = Batch({"run", job, "--repeat", "3", "--log", File("log.txt")});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string log = ReadFile(m_dir.Path() / "log.txt");
+    EXPECT_EQ(Count(log, ZYLTest::ExpectedLog::kCommandFailed), 1u) << log;
+    EXPECT_EQ(Count(log, kSuccessLine), 2u) << log;
+}
+
 TEST_F(HostProgram, QstCallsTheCommandLineEntryWithTheArgumentsAsGiven) {
     MakeTree(ZYLTest::RecordingGenerator());
     ScopedEnv record("ZYL_RECORD_FILE", File("recorded"));
