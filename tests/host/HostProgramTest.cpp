@@ -106,6 +106,11 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const std::string unwritable = Utf8(m_dir.Path() / "no-such-dir" / "log.txt");
     const std::string noJobs = File("no-jobs");
     fs::create_directories(m_dir.Path() / "no-jobs" / "dir.job");
+    const std::string sparse = File("sparse.job");
+    WriteFile(ZYLTest::FromUtf8(sparse), "");
+    fs::resize_file(ZYLTest::FromUtf8(sparse), (4u << 20) + 1);
+    const std::string tooLarge =
+        ": cannot read the job file: larger than the limit of 4 MiB (4194304 bytes)";
     struct Case {
         Args args;
         std::string line;  // what stderr starts with
@@ -114,6 +119,11 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const Case cases[] = {
         {{"run", bad, "--log", log}, bad + ":3: a line without \"=\"", true},
         {{"run", missing, "--log", log}, missing + ": cannot read the job file: ", false},
+        // A job file one byte past the limit, or one that never ends, is not read to its end.
+        {{"run", sparse, "--log", log}, sparse + tooLarge, true},
+#if !defined(_WIN32)
+        {{"run", "/dev/zero", "--log", log}, "/dev/zero" + tooLarge, true},
+#endif
         // A directory stands for its *.job files: none is a host error.
         {{"run", noJobs, "--log", log}, noJobs + ": the directory holds no *.job file", true},
         {{"run", good, "--library", noLibrary, "--log", log},
