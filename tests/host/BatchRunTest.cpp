@@ -110,108 +110,122 @@ class BatchRun : public testing::Test {
     std::optional<ScopedEnv> m_installPath;
 };
 
-TEST_F(BatchRun, RunsOfSeveralJobs) {
+// The report of a run: an object for each job, the good ones succeeded with their index and
+// command, the others failed, and the summary's counts.
+void ExpectReport(const std::map<std::string, std::string>& jobs, const std::string& summary,
+                  const Args& ok, const Args& failed, const std::string& out) {
+    EXPECT_EQ(jobs.size(), ok.size() + failed.size());
+    EXPECT_EQ(Field(summary, "succeeded"), std::to_string(ok.size())) << summary;
+    EXPECT_EQ(Field(summary, "failed"), std::to_string(failed.size())) << summary;
+    EXPECT_EQ(Field(summary, "not_started"), "0") << summary;
+    for (const std::string& job : ok) {
+        const auto found = jobs.find(ZYLBatch::JsonString(job));
+        ASSERT_NE(found, jobs.end()) << job;
+        const std::string& line = found->second;
+        EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+        EXPECT_EQ(Field(line, "status"), "0") << line;
+        EXPECT_EQ(Field(line, "answer"), "0") << line;
+        EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
+        const std::string index = out + "\\" + fs::path(job).stem().string();
+        EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(index + ".ZYLNxoIdx")) << line;
+        EXPECT_NE(Field(line, "command")
+                      .find(ZYLBatch::JsonString("\"" + index + "\"").substr(1, index.size() + 4)),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(Field(line, "start").find("T"), std::string::npos) << line;
+    }
+    for (const std::string& job : failed) {
+        const auto found = jobs.find(ZYLBatch::JsonString(job));
+        ASSERT_NE(found, jobs.end()) << job;
+        const std::string& line = found->second;
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        EXPECT_EQ(Field(line, "status"), "1") << line;
+        EXPECT_EQ(Field(line, "answer"), "-1") << line;
+        EXPECT_EQ(Field(line, "command"), "null") << line;
+    }
+}
+
+// Without --log-dir, each job's log is one block on standard output, headed by its job file.
+TEST_F(BatchRun, RunsOfSeveralJobsLogEachJobAsOneBlock) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
     const std::string cc = Job("c.job", "c");
     const std::string bad = Job("bad.job", "", false);
-    const std::string logs = Path("logs");
-    const std::string states = Path("states");
     struct Case {
         const char* name;
         Args arguments;  // job files and options
         int status;
-        std::vector<std::string> ok;  // the jobs that succeed, in the report
-        std::vector<std::string> failed;
-        bool logDir;
+        Args ok;  // the jobs that succeed, in the report
+        Args failed;
     };
     const Case cases[] = {
-        {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}, false},
+        {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}},
         // The directory's *.job files by name: a, b, bad, c.
-        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}, false},
-        {"four at once, logs and states in directories",
-         {cc, a, b, "--jobs", "4", "--log-dir", logs, "--state-dir", states},
-         0,
-         {a, b, cc},
-         {},
-         true},
-        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}, false},
+        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}},
+        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(ZYLTest::FromUtf8(logs));
-        fs::remove_all(ZYLTest::FromUtf8(states));
         const std::string report = Path("report.jsonl");
         Args args{"run", "--report", report};
         args.insert(args.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = Batch(args);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
         EXPECT_EQ(run.err, "");
-
         std::map<std::string, std::string> jobs;
         std::string summary;
         ReadReport(report, jobs, summary);
-        EXPECT_EQ(jobs.size(), c.ok.size() + c.failed.size());
-        EXPECT_EQ(Field(summary, "succeeded"), std::to_string(c.ok.size())) << summary;
-        EXPECT_EQ(Field(summary, "failed"), std::to_string(c.failed.size())) << summary;
-        EXPECT_EQ(Field(summary, "not_started"), "0") << summary;
-        for (const std::string& job : c.ok) {
-            const std::string& line = jobs[ZYLBatch::JsonString(job)];
-            EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
-            EXPECT_EQ(Field(line, "status"), "0") << line;
-            EXPECT_EQ(Field(line, "answer"), "0") << line;
-            EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
-            const std::string index = Path("out") + "\\" + fs::path(job).stem().string();
-            EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(index + ".ZYLNxoIdx")) << line;
-            EXPECT_NE(
-                Field(line, "command")
-                    .find(ZYLBatch::JsonString("\"" + index + "\"").substr(1, index.size() + 4)),
-                std::string::npos)
-                << line;
-            EXPECT_NE(Field(line, "start").find("T"), std::string::npos) << line;
-        }
-        for (const std::string& job : c.failed) {
-            const std::string& line = jobs[ZYLBatch::JsonString(job)];
-            EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
-            EXPECT_EQ(Field(line, "status"), "1") << line;
-            EXPECT_EQ(Field(line, "answer"), "-1") << line;
-            EXPECT_EQ(Field(line, "command"), "null") << line;
-        }
+        ExpectReport(jobs, summary, c.ok, c.failed, Path("out"));
 
-        if (c.logDir) {
-            // Exactly one log and one state file per job, named after the job file.
-            std::vector<std::string> names;
-            for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
-                names.push_back(Utf8(entry.path().filename()));
+        for (const auto* list : {&c.ok, &c.failed}) {
+            for (const std::string& job : *list) {
+                const std::size_t head = run.out.find("=== " + job + " ===\n");
+                ASSERT_NE(head, std::string::npos) << run.out;
+                const std::size_t body = head + job.size() + 9;
+                const std::size_t next = run.out.find("=== ", body);
+                const std::string block = run.out.substr(body, next - body);
+                const bool good = job != bad;
+                EXPECT_EQ(block.rfind(good ? "Number of paths to scan :\n"
+                                           : "ERROR : Impossible to get input parameters\n",
+                                      0),
+                          0u)
+                    << block;
+                EXPECT_EQ(Count(block, "Number of paths to scan"), good ? 1u : 0u) << block;
             }
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
-            const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
-            EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
-            EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
-            EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
-            EXPECT_EQ(run.out, "");
-        } else {
-            // Each log as one block on standard output, headed by its job file.
-            for (const auto* list : {&c.ok, &c.failed}) {
-                for (const std::string& job : *list) {
-                    const std::size_t head = run.out.find("=== " + job + " ===\n");
-                    ASSERT_NE(head, std::string::npos) << run.out;
-                    const std::size_t body = head + job.size() + 9;
-                    const std::size_t next = run.out.find("=== ", body);
-                    const std::string block = run.out.substr(body, next - body);
-                    const bool good = job != bad;
-                    EXPECT_EQ(block.rfind(good ? "Number of paths to scan :\n"
-                                               : "ERROR : Impossible to get input parameters\n",
-                                          0),
-                              0u)
-                        << block;
-                    EXPECT_EQ(Count(block, "Number of paths to scan"), good ? 1u : 0u) << block;
-                }
-            }
-            EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
         }
+        EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
     }
+}
+
+// With --log-dir and --state-dir, exactly one log and one state file per job, named after the
+// job file, and nothing on standard output.
+TEST_F(BatchRun, RunsOfSeveralJobsPutLogsAndStatesInDirectories) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string cc = Job("c.job", "c");
+    const std::string logs = Path("logs");
+    const std::string states = Path("states");
+    const std::string report = Path("report.jsonl");
+    const ProgramRun run = Batch({"run", "--report", report, cc, a, b, "--jobs", "4", "--log-dir",
+                                  logs, "--state-dir", states});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ExpectReport(jobs, summary, {a, b, cc}, {}, Path("out"));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
+        names.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
+    const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
+    EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
+    EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
+    EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
 }
 
 TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
