@@ -7,6 +7,7 @@
 #include "JobList.h"
 #include "JsonText.h"
 #include "LoggedCommand.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 namespace {
@@ -15,6 +16,9 @@ namespace fs = std::filesystem;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
 using ZYLTest::Utf8;
+using ZYLTest::ExpectedLog::CommandLines;
+using ZYLTest::ExpectedLog::CreatedLines;
+using ZYLTest::ExpectedLog::OutputSection;
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
     struct Case {
@@ -84,10 +88,10 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
 }
 
 TEST(LoggedCommand, TheLineAfterItsHeading) {
-    EXPECT_EQ(
-        ZYLBatch::LoggedCommand("Output file : \n/o\\i.ZYLNxoIdx\n\nCommand to execute :\n"
-                                "/r\\g \"/o\\i\" /a  /b\n\n/o\\i has been successfully created\n"),
-        "/r\\g \"/o\\i\" /a  /b");
+    EXPECT_EQ(ZYLBatch::LoggedCommand(OutputSection("/o", "i") +
+                                      CommandLines("/r\\g", "\"/o\\i\"", "/a  /b") +
+                                      CreatedLines("/o\\i")),
+              "/r\\g \"/o\\i\" /a  /b");
     EXPECT_FALSE(ZYLBatch::LoggedCommand("ERROR : Impossible to get input parameters\n"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "JsonText.h"
 #include "ZYLChildProcess.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 #if !defined(_WIN32)
@@ -29,6 +30,7 @@ using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
 using ZYLTest::Utf8;
+using ZYLTest::ExpectedLog::kCountHeader;
 using Args = std::vector<std::string>;
 
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
@@ -185,12 +187,12 @@ TEST_F(BatchRun, RunsOfSeveralJobsLogEachJobAsOneBlock) {
                 const std::size_t next = run.out.find("=== ", body);
                 const std::string block = run.out.substr(body, next - body);
                 const bool good = job != bad;
-                EXPECT_EQ(block.rfind(good ? "Number of paths to scan :\n"
-                                           : "ERROR : Impossible to get input parameters\n",
-                                      0),
-                          0u)
+                EXPECT_EQ(
+                    block.rfind(
+                        good ? kCountHeader : "ERROR : Impossible to get input parameters\n", 0),
+                    0u)
                     << block;
-                EXPECT_EQ(Count(block, "Number of paths to scan"), good ? 1u : 0u) << block;
+                EXPECT_EQ(Count(block, kCountHeader), good ? 1u : 0u) << block;
             }
         }
         EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
@@ -223,8 +225,8 @@ TEST_F(BatchRun, RunsOfSeveralJobsPutLogsAndStatesInDirectories) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Args{"a.job.log", "b.job.log", "c.job.log"}));
     const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
-    EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
-    EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
+    EXPECT_EQ(log.rfind(kCountHeader, 0), 0u) << log;
+    EXPECT_EQ(Count(log, kCountHeader), 1u) << log;
     EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
 }
 
@@ -233,7 +235,8 @@ TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
     const ProgramRun plain = Batch({"run", a});
     EXPECT_EQ(plain.exitStatus, 0) << plain.err;
     // The log alone, byte for byte, with no heading.
-    EXPECT_EQ(plain.out.rfind("Number of paths to scan :\n1\n\n", 0), 0u) << plain.out;
+    EXPECT_EQ(plain.out.rfind(ZYLTest::ExpectedLog::InputSection("1", {m_root}), 0), 0u)
+        << plain.out;
     EXPECT_EQ(Count(plain.out, "=== "), 0u);
 
     // The batch options apply to a single job too.

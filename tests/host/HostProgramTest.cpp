@@ -268,7 +268,7 @@ TEST_F(HostProgram, OneProcessRunsTheJobRepeatedly) {
         {"run", job, "--repeat", "3", "--log", File("log.txt"), "--state", File("states.txt")});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string log = ReadFile(m_dir.Path() / "log.txt");
-    EXPECT_EQ(Count(log, "Number of paths to scan :\n"), 3u) << log;
+    EXPECT_EQ(Count(log, ZYLTest::ExpectedLog::kCountHeader), 3u) << log;
     EXPECT_EQ(Count(log, kSuccessLine), 3u) << log;
     EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "1\n100\n1\n100\n1\n100\n");
 
