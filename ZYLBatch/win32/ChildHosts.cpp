@@ -166,8 +166,13 @@ int ChildHosts::StopRequest() const {
     return g_stopRequest;
 }
 
+// A wait watches every running host and the stop event in one WaitForMultipleObjects call.
+constexpr std::size_t kMostRunning = 63;
+static_assert(kMostRunning + 1 <= MAXIMUM_WAIT_OBJECTS,
+              "one wait must hold every running host and the stop event");
+
 std::size_t ChildHosts::Capacity() {
-    return MAXIMUM_WAIT_OBJECTS - 1;
+    return kMostRunning;
 }
 
 void EndAsStopped(int) {

@@ -95,6 +95,33 @@ TEST_F(AtomicWriteTest, EndedBySignalWhileWritingLeavesNoTemporaryFile) {
 }
 #endif
 
+// Whatever stands at a temporary name, a file or (on POSIX) a link to a file elsewhere, is left as
+// it is, and the generator takes the next name.
+TEST_F(AtomicWriteTest, ANameTakenAtTheTemporaryPathIsLeftAlone) {
+    const fs::path directory = m_output.parent_path();
+    const fs::path elsewhere = m_temp.Path() / "elsewhere";
+    ZYLTest::WriteFile(elsewhere, "not the generator's\n");
+    std::vector<std::string> taken;
+    const GeneratorRun run = ZYLTest::RunWithItsProcessId(
+        ZYLTest::RealGenerator(), Args(), [&](unsigned long processId) {
+            const std::string name = "idx.ZYLNxoIdx.tmp" + std::to_string(processId) + "-";
+            taken.push_back(name + "0");
+            ZYLTest::WriteFile(directory / taken.back(), "a file of its own\n");
+#if !defined(_WIN32)
+            taken.push_back(name + "1");
+            fs::create_symlink(elsewhere, directory / taken.back());
+#endif
+        });
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_output)),
+              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(ZYLTest::ReadFile(directory / taken[0]), "a file of its own\n");
+    EXPECT_EQ(ZYLTest::ReadFile(elsewhere), "not the generator's\n");
+    taken.insert(taken.begin(), "idx.ZYLNxoIdx");
+    EXPECT_EQ(Names(directory), taken);
+}
+
 // The rename itself fails: a directory stands where the index would go.
 TEST_F(AtomicWriteTest, IndexPathTakenByADirectoryFailsCleanly) {
     fs::create_directories(IndexFile(m_output) / "inside");

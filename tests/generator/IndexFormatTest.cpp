@@ -73,6 +73,29 @@ TEST_F(IndexFormatTest, PathsAreInBytewiseOrderAcrossNesting) {
                                          "end 1 11\n");
 }
 
+// Names that agree in their first eight bytes or more are ordered by what follows: the end of a
+// file's name first, then "-" and "." before a directory's "/", then "0" and letters.
+TEST_F(IndexFormatTest, NamesWithALongCommonStartAreInBytewiseOrder) {
+    const fs::path files = m_temp.Path() / "files";
+    const fs::path mixed = m_temp.Path() / "mixed";
+    for (const char* name : {"sameprefixB", "sameprefix0", "sameprefix.b", "sameprefix",
+                             "sameprefixA", "sameprefix-b"}) {
+        Touch(files / name);
+    }
+    // sameprefix and eightchr (its "/" past the first eight bytes) are directories here.
+    for (const char* path : {"sameprefix0", "eightchr0", "sameprefix/x", "sameprefix.b",
+                             "eightchr/x", "sameprefix-b", "eightchr-"}) {
+        Touch(mixed / path);
+    }
+    EXPECT_EQ(Generate({Arg(files), Arg(mixed)}),
+              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(files)) +
+                  "file sameprefix\nfile sameprefix-b\nfile sameprefix.b\nfile sameprefix0\n"
+                  "file sameprefixA\nfile sameprefixB\n" +
+                  DirectoryLine(Arg(mixed)) +
+                  "file eightchr-\nfile eightchr/x\nfile eightchr0\nfile sameprefix-b\n"
+                  "file sameprefix.b\nfile sameprefix/x\nfile sameprefix0\nend 2 13\n");
+}
+
 TEST_F(IndexFormatTest, DirectoriesInArgumentOrderAsGiven) {
     fs::path zulu = m_temp.Path() / "zulu";
     fs::path alpha = m_temp.Path() / "alpha";

@@ -8,6 +8,7 @@
 #include "JobOutcome.h"
 #include "JsonText.h"
 #include "LoggedCommand.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 namespace {
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
 using ZYLTest::Utf8;
+using ZYLTest::ExpectedLog::CommandLines;
+using ZYLTest::ExpectedLog::CreatedLines;
+using ZYLTest::ExpectedLog::OutputSection;
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
     struct Case {
@@ -133,10 +137,10 @@ TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {
 }
 
 TEST(LoggedCommand, TheLineAfterItsHeading) {
-    EXPECT_EQ(
-        ZYLBatch::LoggedCommand("Output file : \n/o\\i.ZYLNxoIdx\n\nCommand to execute :\n"
-                                "/r\\g \"/o\\i\" /a  /b\n\n/o\\i has been successfully created\n"),
-        "/r\\g \"/o\\i\" /a  /b");
+    EXPECT_EQ(ZYLBatch::LoggedCommand(OutputSection("/o", "i") +
+                                      CommandLines("/r\\g", "\"/o\\i\"", "/a  /b") +
+                                      CreatedLines("/o\\i")),
+              "/r\\g \"/o\\i\" /a  /b");
     EXPECT_FALSE(ZYLBatch::LoggedCommand("ERROR : Impossible to get input parameters\n"));
 }
 

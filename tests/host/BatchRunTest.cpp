@@ -9,12 +9,17 @@
 
 #include "JsonText.h"
 #include "ZYLChildProcess.h"
+#include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
@@ -26,6 +31,7 @@ using ZYLTest::ReadFile;
 using ZYLTest::ScopedEnv;
 using ZYLTest::TempDir;
 using ZYLTest::Utf8;
+using ZYLTest::ExpectedLog::kCountHeader;
 using Args = std::vector<std::string>;
 
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
@@ -107,112 +113,125 @@ class BatchRun : public testing::Test {
     std::optional<ScopedEnv> m_installPath;
 };
 
-TEST_F(BatchRun, RunsOfSeveralJobs) {
+// The report of a run: an object for each job, the good ones succeeded with their index and
+// command, the others failed, and the summary's counts.
+void ExpectReport(const std::map<std::string, std::string>& jobs, const std::string& summary,
+                  const Args& ok, const Args& failed, const std::string& out) {
+    EXPECT_EQ(jobs.size(), ok.size() + failed.size());
+    EXPECT_EQ(Field(summary, "succeeded"), std::to_string(ok.size())) << summary;
+    EXPECT_EQ(Field(summary, "failed"), std::to_string(failed.size())) << summary;
+    EXPECT_EQ(Field(summary, "not_started"), "0") << summary;
+    for (const std::string& job : ok) {
+        const auto found = jobs.find(ZYLBatch::JsonString(job));
+        ASSERT_NE(found, jobs.end()) << job;
+        const std::string& line = found->second;
+        EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+        EXPECT_EQ(Field(line, "cause"), "null") << line;
+        EXPECT_EQ(Field(line, "status"), "0") << line;
+        EXPECT_EQ(Field(line, "answer"), "0") << line;
+        EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
+        const std::string index = out + "\\" + fs::path(job).stem().string();
+        EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(index + ".ZYLNxoIdx")) << line;
+        EXPECT_NE(Field(line, "command")
+                      .find(ZYLBatch::JsonString("\"" + index + "\"").substr(1, index.size() + 4)),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(Field(line, "start").find("T"), std::string::npos) << line;
+    }
+    for (const std::string& job : failed) {
+        const auto found = jobs.find(ZYLBatch::JsonString(job));
+        ASSERT_NE(found, jobs.end()) << job;
+        const std::string& line = found->second;
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        EXPECT_EQ(Field(line, "cause"), "\"the job answered -1 (its log says why)\"") << line;
+        EXPECT_EQ(Field(line, "status"), "1") << line;
+        EXPECT_EQ(Field(line, "answer"), "-1") << line;
+        EXPECT_EQ(Field(line, "command"), "null") << line;
+    }
+}
+
+// Without --log-dir, each job's log is one block on standard output, headed by its job file.
+TEST_F(BatchRun, RunsOfSeveralJobsLogEachJobAsOneBlock) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
     const std::string cc = Job("c.job", "c");
     const std::string bad = Job("bad.job", "", false);
-    const std::string logs = Path("logs");
-    const std::string states = Path("states");
     struct Case {
         const char* name;
         Args arguments;  // job files and options
         int status;
-        std::vector<std::string> ok;  // the jobs that succeed, in the report
-        std::vector<std::string> failed;
-        bool logDir;
+        Args ok;  // the jobs that succeed, in the report
+        Args failed;
     };
     const Case cases[] = {
-        {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}, false},
+        {"one at a time", {a, b, cc, "--jobs", "1"}, 0, {a, b, cc}, {}},
         // The directory's *.job files by name: a, b, bad, c.
-        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}, false},
-        {"four at once, logs and states in directories",
-         {cc, a, b, "--jobs", "4", "--log-dir", logs, "--state-dir", states},
-         0,
-         {a, b, cc},
-         {},
-         true},
-        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}, false},
+        {"a directory", {Path("jobs"), "--jobs=0"}, 1, {a, b, cc}, {bad}},
+        {"one failing among good ones", {a, bad, cc, "--jobs", "2"}, 1, {a, cc}, {bad}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(ZYLTest::FromUtf8(logs));
-        fs::remove_all(ZYLTest::FromUtf8(states));
         const std::string report = Path("report.jsonl");
         Args args{"run", "--report", report};
         args.insert(args.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = Batch(args);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
         EXPECT_EQ(run.err, "");
-
         std::map<std::string, std::string> jobs;
         std::string summary;
         ReadReport(report, jobs, summary);
-        EXPECT_EQ(jobs.size(), c.ok.size() + c.failed.size());
-        EXPECT_EQ(Field(summary, "succeeded"), std::to_string(c.ok.size())) << summary;
-        EXPECT_EQ(Field(summary, "failed"), std::to_string(c.failed.size())) << summary;
-        EXPECT_EQ(Field(summary, "not_started"), "0") << summary;
-        for (const std::string& job : c.ok) {
-            const std::string& line = jobs[ZYLBatch::JsonString(job)];
-            EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
-            EXPECT_EQ(Field(line, "cause"), "null") << line;
-            EXPECT_EQ(Field(line, "status"), "0") << line;
-            EXPECT_EQ(Field(line, "answer"), "0") << line;
-            EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
-            const std::string index = Path("out") + "\\" + fs::path(job).stem().string();
-            EXPECT_EQ(Field(line, "index"), ZYLBatch::JsonString(index + ".ZYLNxoIdx")) << line;
-            EXPECT_NE(
-                Field(line, "command")
-                    .find(ZYLBatch::JsonString("\"" + index + "\"").substr(1, index.size() + 4)),
-                std::string::npos)
-                << line;
-            EXPECT_NE(Field(line, "start").find("T"), std::string::npos) << line;
-        }
-        for (const std::string& job : c.failed) {
-            const std::string& line = jobs[ZYLBatch::JsonString(job)];
-            EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
-            EXPECT_EQ(Field(line, "cause"), "\"the job answered -1 (its log says why)\"") << line;
-            EXPECT_EQ(Field(line, "status"), "1") << line;
-            EXPECT_EQ(Field(line, "answer"), "-1") << line;
-            EXPECT_EQ(Field(line, "command"), "null") << line;
-        }
+        ExpectReport(jobs, summary, c.ok, c.failed, Path("out"));
 
-        if (c.logDir) {
-            // Exactly one log, one file of its own standard error and one state file per job,
-            // named after the job file.
-            std::vector<std::string> names;
-            for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
-                names.push_back(Utf8(entry.path().filename()));
+        for (const auto* list : {&c.ok, &c.failed}) {
+            for (const std::string& job : *list) {
+                const std::size_t head = run.out.find("=== " + job + " ===\n");
+                ASSERT_NE(head, std::string::npos) << run.out;
+                const std::size_t body = head + job.size() + 9;
+                const std::size_t next = run.out.find("=== ", body);
+                const std::string block = run.out.substr(body, next - body);
+                const bool good = job != bad;
+                EXPECT_EQ(
+                    block.rfind(
+                        good ? kCountHeader : "ERROR : Impossible to get input parameters\n", 0),
+                    0u)
+                    << block;
+                EXPECT_EQ(Count(block, kCountHeader), good ? 1u : 0u) << block;
             }
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (Args{"a.job.log", "a.job.stderr", "b.job.log", "b.job.stderr",
-                                   "c.job.log", "c.job.stderr"}));
-            const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
-            EXPECT_EQ(log.rfind("Number of paths to scan :\n", 0), 0u) << log;
-            EXPECT_EQ(Count(log, "Number of paths to scan"), 1u) << log;
-            EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
-            EXPECT_EQ(run.out, "");
-        } else {
-            // Each log as one block on standard output, headed by its job file.
-            for (const auto* list : {&c.ok, &c.failed}) {
-                for (const std::string& job : *list) {
-                    const std::size_t head = run.out.find("=== " + job + " ===\n");
-                    ASSERT_NE(head, std::string::npos) << run.out;
-                    const std::size_t body = head + job.size() + 9;
-                    const std::size_t next = run.out.find("=== ", body);
-                    const std::string block = run.out.substr(body, next - body);
-                    const bool good = job != bad;
-                    EXPECT_EQ(block.rfind(good ? "Number of paths to scan :\n"
-                                               : "ERROR : Impossible to get input parameters\n",
-                                          0),
-                              0u)
-                        << block;
-                    EXPECT_EQ(Count(block, "Number of paths to scan"), good ? 1u : 0u) << block;
-                }
-            }
-            EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
         }
+        EXPECT_EQ(Count(run.out, "=== "), c.ok.size() + c.failed.size()) << run.out;
     }
+}
+
+// With --log-dir and --state-dir, exactly one log, one file of its own standard error and one
+// state file per job, named after the job file, and nothing on standard output.
+TEST_F(BatchRun, RunsOfSeveralJobsPutLogsAndStatesInDirectories) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string cc = Job("c.job", "c");
+    const std::string logs = Path("logs");
+    const std::string states = Path("states");
+    const std::string report = Path("report.jsonl");
+    const ProgramRun run = Batch({"run", "--report", report, cc, a, b, "--jobs", "4", "--log-dir",
+                                  logs, "--state-dir", states});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ExpectReport(jobs, summary, {a, b, cc}, {}, Path("out"));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ZYLTest::FromUtf8(logs))) {
+        names.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Args{"a.job.log", "a.job.stderr", "b.job.log", "b.job.stderr", "c.job.log",
+                           "c.job.stderr"}));
+    const std::string log = ReadFile(ZYLTest::FromUtf8(logs) / "a.job.log");
+    EXPECT_EQ(log.rfind(kCountHeader, 0), 0u) << log;
+    EXPECT_EQ(Count(log, kCountHeader), 1u) << log;
+    EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(states) / "b.job.states"), "1\n100\n");
 }
 
 TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
@@ -220,7 +239,8 @@ TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
     const ProgramRun plain = Batch({"run", a});
     EXPECT_EQ(plain.exitStatus, 0) << plain.err;
     // The log alone, byte for byte, with no heading.
-    EXPECT_EQ(plain.out.rfind("Number of paths to scan :\n1\n\n", 0), 0u) << plain.out;
+    EXPECT_EQ(plain.out.rfind(ZYLTest::ExpectedLog::InputSection("1", {m_root}), 0), 0u)
+        << plain.out;
     EXPECT_EQ(Count(plain.out, "=== "), 0u);
 
     // The batch options apply to a single job too.
@@ -548,15 +568,21 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
         ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args, m_dir.Path() / "runner.out");
     ASSERT_GT(runner, 0);
     const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
-    for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(pidFile) && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(fs::exists(pidFile)) << "no generator started";
+    if (!fs::exists(pidFile)) {
+        int status = 0;
+        ZYLTest::WaitWithin(runner, std::chrono::seconds(0), status);
+        FAIL() << "no generator started within 120 s";
+    }
     const pid_t generator = std::stoi(ReadFile(pidFile));
 
     ASSERT_EQ(kill(runner, SIGTERM), 0);
     int status = 0;
-    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(120), status))
+        << "the runner did not end within 120 s of the stop";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
         << status << ReadFile(m_dir.Path() / "runner.out");
     // Nothing that the runner started is left, the held generator included.
@@ -591,6 +617,121 @@ TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
     EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(SIGTERM)) << summary;
     EXPECT_EQ(Field(summary, "not_started"), std::to_string(notStarted)) << summary;
     EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
+}
+
+// Runners whose generators hold until released, started with the stop signals at their defaults,
+// and waited for within a bound.
+class HeldBatchRun : public BatchRun {
+  protected:
+    static constexpr std::chrono::seconds kBound{120};
+
+    HeldBatchRun() { ZYLTest::SetEnv("ZYL_RECORD_HOLD", m_hold); }
+
+    // Starts the runner on a and b, one at a time, and answers it; 0 after a failure.
+    pid_t StartRunner(const Args& options) {
+        Args args{"run", "--jobs", "1", "--report", m_report};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {Job("a.job", "a"), Job("b.job", "b")});
+        return ZYLTest::StartProgramInOwnGroup(ZYL_BATCH_PROGRAM, args,
+                                               m_dir.Path() / "runner.out");
+    }
+
+    // The held generator's process id, or 0 when none held within the bound.
+    pid_t HeldGenerator() {
+        const fs::path pidFile = ZYLTest::FromUtf8(m_hold + ".pid");
+        const auto end = std::chrono::steady_clock::now() + kBound;
+        while (!fs::exists(pidFile) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return fs::exists(pidFile) ? std::stoi(ReadFile(pidFile)) : 0;
+    }
+
+    const std::string m_hold = Path("hold");
+    const std::string m_report = Path("report.jsonl");
+};
+
+// Each process's parent, from the fourth field of /proc/<pid>/stat (after the name's ")").
+pid_t ParentOf(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    return std::atoi(stat.c_str() + stat.rfind(')') + 4);
+}
+
+// What each open descriptor of a process names, by descriptor.
+std::map<int, std::string> Descriptors(pid_t pid) {
+    std::map<int, std::string> named;
+    const fs::path directory = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        std::error_code error;
+        named[std::stoi(entry.path().filename().string())] =
+            fs::read_symlink(entry.path(), error).string();
+    }
+    return named;
+}
+
+// A job's host holds the null device, its own output, log and states, and nothing of the runner's:
+// not the report, not a descriptor that the runner was started with.
+TEST_F(HeldBatchRun, AJobsHostHoldsOnlyItsOwnFiles) {
+    const fs::path scratch = m_dir.Path() / "tmp";
+    fs::create_directories(scratch);
+    ScopedEnv temporary("TMPDIR", Utf8(scratch));
+    const std::string inherited = Path("inherited");
+    const int descriptor = open(inherited.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(descriptor, 0);
+    const pid_t runner = StartRunner({"--log-dir", Path("logs")});
+    close(descriptor);
+    ASSERT_GT(runner, 0);
+    const pid_t generator = HeldGenerator();
+    std::map<int, std::string> held;
+    if (generator > 0) held = Descriptors(ParentOf(generator));
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(m_hold), "");
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+    ASSERT_GT(generator, 0) << "no generator held";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    ASSERT_EQ(held.count(0), 1u);
+    EXPECT_EQ(held[0], "/dev/null");
+    EXPECT_EQ(held[1], held[2]);
+    std::size_t inScratch = 0;
+    for (const auto& [number, name] : held) {
+        SCOPED_TRACE(std::to_string(number) + " " + name);
+        EXPECT_NE(name, inherited);
+        EXPECT_NE(name, m_report);
+        if (number == 0) continue;
+        // Its log and its own output (standard output and error) beside it, its states in the
+        // run's scratch directory.
+        if (name == Path("logs/a.job.log") || name == Path("logs/a.job.stderr")) continue;
+        EXPECT_EQ(fs::path(name).parent_path().parent_path(), scratch);
+        ++inScratch;
+    }
+    EXPECT_EQ(inScratch, 1u);
+    EXPECT_EQ(held.size(), 5u);
+}
+
+// The signal that stopped the runner is each stopped job's, in its report object.
+TEST_F(HeldBatchRun, EachStoppedJobReportsTheSignalSentToTheRunner) {
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        fs::remove(ZYLTest::FromUtf8(m_hold + ".pid"));
+        const pid_t runner = StartRunner({});
+        ASSERT_GT(runner, 0);
+        const bool held = HeldGenerator() > 0;
+        kill(runner, stop);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+        ASSERT_TRUE(held) << "no generator held";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+
+        std::map<std::string, std::string> lines;
+        std::string summary;
+        ReadReport(m_report, lines, summary);
+        const std::string& a = lines[ZYLBatch::JsonString(Path("jobs/a.job"))];
+        EXPECT_EQ(Field(a, "outcome"), "\"failed\"") << a;
+        EXPECT_EQ(Field(a, "signal"), std::to_string(stop)) << a;
+        const std::string& b = lines[ZYLBatch::JsonString(Path("jobs/b.job"))];
+        EXPECT_EQ(Field(b, "outcome"), "\"not started\"") << b;
+        EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(stop)) << summary;
+    }
 }
 #endif
 

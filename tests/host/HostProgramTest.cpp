@@ -106,6 +106,11 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const std::string unwritable = Utf8(m_dir.Path() / "no-such-dir" / "log.txt");
     const std::string noJobs = File("no-jobs");
     fs::create_directories(m_dir.Path() / "no-jobs" / "dir.job");
+    const std::string sparse = File("sparse.job");
+    WriteFile(ZYLTest::FromUtf8(sparse), "");
+    fs::resize_file(ZYLTest::FromUtf8(sparse), (4u << 20) + 1);
+    const std::string tooLarge =
+        ": cannot read the job file: larger than the limit of 4 MiB (4194304 bytes)";
     struct Case {
         Args args;
         std::string line;  // what stderr starts with
@@ -114,6 +119,13 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     const Case cases[] = {
         {{"run", bad, "--log", log}, bad + ":3: a line without \"=\"", true},
         {{"run", missing, "--log", log}, missing + ": cannot read the job file: ", false},
+        // A job file one byte past the limit is not read to its end; a device never is.
+        {{"run", sparse, "--log", log}, sparse + tooLarge, true},
+#if !defined(_WIN32)
+        {{"run", "/dev/zero", "--log", log},
+         "/dev/zero: cannot read the job file: not a regular file",
+         true},
+#endif
         // A directory stands for its *.job files: none is a host error.
         {{"run", noJobs, "--log", log}, noJobs + ": the directory holds no *.job file", true},
         {{"run", good, "--library", noLibrary, "--log", log},
@@ -258,7 +270,7 @@ TEST_F(HostProgram, OneProcessRunsTheJobRepeatedly) {
         {"run", job, "--repeat", "3", "--log", File("log.txt"), "--state", File("states.txt")});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string log = ReadFile(m_dir.Path() / "log.txt");
-    EXPECT_EQ(Count(log, "Number of paths to scan :\n"), 3u) << log;
+    EXPECT_EQ(Count(log, ZYLTest::ExpectedLog::kCountHeader), 3u) << log;
     EXPECT_EQ(Count(log, kSuccessLine), 3u) << log;
     EXPECT_EQ(ReadFile(m_dir.Path() / "states.txt"), "1\n100\n1\n100\n1\n100\n");
 
@@ -266,6 +278,19 @@ TEST_F(HostProgram, OneProcessRunsTheJobRepeatedly) {
     const std::string failing = WriteJob("failing.ini", kJobWithoutInput);
     EXPECT_EQ(Batch({"run", failing, "--repeat", "2", "--log", File("log.txt")}).exitStatus, 1);
     EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), std::string(kLogWithoutInput) + kLogWithoutInput);
+}
+
+// The first of three runs fails: the runs after it do not make the host's answer a success.
+TEST_F(HostProgram, ALaterRunDoesNotHideAnEarlierFailedOne) {
+    MakeTree(ZYLTest::RecordingGenerator());
+    const std::string job = WriteJob("job.ini", JobText({Utf8(m_root)}, "1"));
+    const std::string once = WriteJob("fail once", "");
+    ScopedEnv failOnce("ZYL_RECORD_FAIL_ONCE", once);
+    const ProgramRun run = Batch({"run", job, "--repeat", "3", "--log", File("log.txt")});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string log = ReadFile(m_dir.Path() / "log.txt");
+    EXPECT_EQ(Count(log, ZYLTest::ExpectedLog::kCommandFailed), 1u) << log;
+    EXPECT_EQ(Count(log, kSuccessLine), 2u) << log;
 }
 
 TEST_F(HostProgram, QstCallsTheCommandLineEntryWithTheArgumentsAsGiven) {

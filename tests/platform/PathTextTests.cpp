@@ -111,6 +111,11 @@ TEST(PathText, LoneSurrogatesAreReplacedOrKeptWhole) {
         // a low surrogate before a high one is no pair
         {std::u16string{u'\xDC00', u'\xD800'}, "\xEF\xBF\xBD\xEF\xBF\xBD",
          "\xED\xB0\x80\xED\xA0\x80"},
+        // a high surrogate before another high one, or before the unit just past the low ones
+        {std::u16string{u'\xD800', u'\xDBFF'}, "\xEF\xBF\xBD\xEF\xBF\xBD",
+         "\xED\xA0\x80\xED\xAF\xBF"},
+        {std::u16string{u'\xD800', u'\xE000'}, "\xEF\xBF\xBD\xEE\x80\x80",
+         "\xED\xA0\x80\xEE\x80\x80"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ZYLPathText::Utf8FromUtf16(c.utf16), c.replaced) << c.kept;

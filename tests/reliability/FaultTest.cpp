@@ -18,10 +18,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "ChildProgram.h"
 #include "GeneratorKiller.h"
+#include "ZYLChildProcess.h"
 #endif
 
 namespace ZYLReliability {
@@ -272,18 +274,6 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
 }
 
-// The batch host program in a parent's hands: stopped by a signal while its generator runs, started
-// with SIGCHLD ignored, writing its log into a closed pipe or a full device, given a job file that
-// never ends. Each case runs ZYLBatch over an index that an earlier job wrote, with the recording
-// generator, and checks how the host ended, what it wrote to standard error and to the state file,
-// the index, and that no process outlives the host.
-class HostFaults : public ::testing::Test, protected RecordingJobTree {
-  protected:
-    const fs::path m_states = temp.Path() / "states";
-    const fs::path m_errors = temp.Path() / "stderr";
-    const fs::path m_hold = temp.Path() / "hold";
-};
-
 // Starts ZYLBatch with these arguments, standard output to out (a descriptor) and standard error to
 // errors; the stop signals at their defaults whatever this process does with them, no core file,
 // and SIGCHLD ignored when asked, as a careless parent leaves it.
@@ -314,12 +304,18 @@ pid_t StartHost(const std::vector<std::string>& arguments, int out, const fs::pa
     return pid;
 }
 
-// The process id that the held generator wrote; -1 when the host ended first.
+// How long a test waits for a host or its generator before it fails: far more than any takes.
+constexpr std::chrono::seconds kBound{120};
+
+// The process id that the held generator wrote; -1 when the host ended first or none held within
+// the bound.
 pid_t HeldGenerator(const fs::path& hold, pid_t host) {
     const fs::path pidFile = hold.string() + ".pid";
+    const auto end = std::chrono::steady_clock::now() + kBound;
     while (!fs::exists(pidFile)) {
         int status = 0;
         if (waitpid(host, &status, WNOHANG) != 0) return -1;
+        if (std::chrono::steady_clock::now() >= end) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return static_cast<pid_t>(std::stol(ZYLTest::ReadFile(pidFile)));
@@ -352,8 +348,9 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
         close(devNull);
         ASSERT_GT(host, 0);
         int status = 0;
-        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const bool ended = ZYLTest::WaitWithin(host, kBound, status);
         const bool sent = killer.Stop();
+        ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
         const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
         const int orphanError = errno;
         EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
@@ -377,96 +374,137 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
     RecordProperty("attempts", attempt);
 }
 
-TEST_F(HostFaults, StoppedStartedOddlyOrSqueezed) {
-    const std::string earlier = "the earlier index\n";
-    const std::string recorded = "recorded\n";  // what the recording generator writes
-    const fs::path sparse = temp.Path() / "sparse.job";
-    ZYLTest::WriteFile(sparse, "");
-    fs::resize_file(sparse, (4u << 20) + 1);
-    const std::string tooLarge =
-        ": cannot read the job file: larger than the limit of 4 MiB (4194304 bytes)\n";
-
+// The batch host program in a parent's hands: stopped by a signal while its generator runs,
+// started with SIGCHLD ignored, writing its log into a closed pipe or onto a full device. Each test
+// runs ZYLBatch over an index that an earlier job wrote, with the recording generator, and checks
+// how the host ended, what it wrote to standard error and to the state file, the index, and that no
+// process outlives the host.
+class HostFaults : public ::testing::Test, protected RecordingJobTree {
+  protected:
     enum class Log { File, ClosedPipe, Full };
-    struct Case {
-        const char* name;
-        int stop;  // the signal sent to the host while its generator runs, or 0
-        bool ignoreChildSignal;
-        Log log;
-        std::string jobFile;  // in place of the fixture's
-        int exitStatus;       // when no signal ends the host
-        std::string errors;
-        std::string states;
-        std::string index;
-    };
-    const std::string full = "ZYLBatch: /dev/full: cannot write: No space left on device\n";
-    const Case cases[] = {
-        {"SIGTERM", SIGTERM, false, Log::File, "", 0, "", "1\n", earlier},
-        {"SIGINT", SIGINT, false, Log::File, "", 0, "", "1\n", earlier},
-        {"SIGHUP", SIGHUP, false, Log::File, "", 0, "", "1\n", earlier},
-        {"SIGQUIT", SIGQUIT, false, Log::File, "", 0, "", "1\n", earlier},
-        {"SIGCHLD ignored by the parent", 0, true, Log::File, "", 0, "", "1\n100\n", recorded},
-        {"log into a closed pipe", 0, false, Log::ClosedPipe, "", 2,
-         "ZYLBatch: standard output: cannot write: Broken pipe\n", "1\n100\n", recorded},
-        {"log onto a full device", 0, false, Log::Full, "", 2, full, "1\n100\n", recorded},
-        {"job file that never ends", 0, false, Log::File, "/dev/zero", 2,
-         "ZYLBatch: /dev/zero: cannot read the job file: not a regular file\n", "", earlier},
-        {"job file one byte past the limit", 0, false, Log::File, sparse.string(), 2,
-         "ZYLBatch: " + sparse.string() + tooLarge, "", earlier},
-    };
 
-    // Whatever the host leaves behind becomes this process's child.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZYLTest::WriteFile(output / "idx.ZYLNxoIdx", earlier);
-        fs::remove(m_states);
-        fs::remove(m_hold);
-        fs::remove(m_hold.string() + ".pid");
+    HostFaults() { ZYLTest::WriteFile(output / "idx.ZYLNxoIdx", kEarlier); }
+
+    // Runs the host on the job file with a state file and the log as told, SIGCHLD ignored when
+    // asked; given a stop, the generator holds and the host gets the stop once the generator runs.
+    // This process is the subreaper of whatever the host leaves: nothing may outlive the host, the
+    // held generator included. status: the host's wait status.
+    void RunHost(int stop, bool ignoreChildSignal, Log log, int& status) {
         std::optional<ZYLTest::ScopedEnv> hold;
-        if (c.stop) hold.emplace("ZYL_RECORD_HOLD", m_hold.string());
-
-        std::vector<std::string> arguments{"run", c.jobFile.empty() ? jobFile.string() : c.jobFile,
-                                           "--state", m_states.string()};
-        if (c.log == Log::File) arguments.insert(arguments.end(), {"--log", temp.Str() + "/log"});
-        if (c.log == Log::Full) arguments.insert(arguments.end(), {"--log", "/dev/full"});
+        if (stop) hold.emplace("ZYL_RECORD_HOLD", m_hold.string());
+        std::vector<std::string> arguments{"run", jobFile.string(), "--state", m_states.string()};
+        if (log == Log::File) arguments.insert(arguments.end(), {"--log", temp.Str() + "/log"});
+        if (log == Log::Full) arguments.insert(arguments.end(), {"--log", "/dev/full"});
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         int channel[2];
         ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
-        if (c.log == Log::ClosedPipe) close(channel[0]);
-        const pid_t host = StartHost(arguments, channel[1], m_errors, c.ignoreChildSignal);
+        if (log == Log::ClosedPipe) close(channel[0]);
+        const pid_t host = StartHost(arguments, channel[1], m_errors, ignoreChildSignal);
         close(channel[1]);
         ASSERT_GT(host, 0);
 
-        pid_t generator = -1;
-        if (c.stop) {
-            generator = HeldGenerator(m_hold, host);
-            ASSERT_GT(generator, 0) << "the host ended before its generator ran";
-            ASSERT_EQ(kill(host, c.stop), 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(host, &status, 0), host);
-        if (c.log != Log::ClosedPipe) close(channel[0]);
+        const pid_t generator = stop ? HeldGenerator(m_hold, host) : -1;
+        if (generator > 0) kill(host, stop);
+        const bool ended = ZYLTest::WaitWithin(host, kBound, status);
+        if (log != Log::ClosedPipe) close(channel[0]);
         // The generator was reaped by the host, not handed to this process, and is gone.
         const pid_t orphan = waitpid(-1, nullptr, WNOHANG);
         const int orphanError = errno;
-        EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
-        if (generator > 0) {
-            EXPECT_NE(kill(generator, 0), 0) << "the generator's process is still there";
-        }
+        const bool generatorLeft = generator > 0 && kill(generator, 0) == 0;
         ZYLTest::WriteFile(m_hold, "");  // a generator that went on would write the index now
         while (waitpid(-1, nullptr, 0) > 0) {
         }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
+        ASSERT_TRUE(!stop || generator > 0) << "the host ended before its generator ran";
+        EXPECT_TRUE(orphan == -1 && orphanError == ECHILD) << "a process outlived the host";
+        EXPECT_FALSE(generatorLeft) << "the generator's process is still there";
+    }
 
-        if (c.stop) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.stop) << status;
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus) << status;
-        }
-        EXPECT_EQ(ZYLTest::ReadFile(m_errors), c.errors);
-        EXPECT_EQ(ZYLTest::ReadFile(m_states), c.states);
-        EXPECT_EQ(ZYLTest::ReadFile(output / "idx.ZYLNxoIdx"), c.index);
+    // What the host left: its standard error, the state file, the index and nothing beside it.
+    void ExpectLeft(const std::string& errors, const std::string& states,
+                    const std::string& index) {
+        EXPECT_EQ(ZYLTest::ReadFile(m_errors), errors);
+        EXPECT_EQ(ZYLTest::ReadFile(m_states), states);
+        EXPECT_EQ(ZYLTest::ReadFile(output / "idx.ZYLNxoIdx"), index);
         EXPECT_EQ(Names(output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
+
+    static inline const std::string kEarlier = "the earlier index\n";
+    static inline const std::string kRecorded =
+        "recorded\n";  // what the recording generator writes
+    const fs::path m_states = temp.Path() / "states";
+    const fs::path m_errors = temp.Path() / "stderr";
+    const fs::path m_hold = temp.Path() / "hold";
+};
+
+TEST_F(HostFaults, StoppedWhileItsGeneratorRunsEndsByTheSignalAfterTheGenerator) {
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(stop));
+        fs::remove(m_states);
+        fs::remove(m_hold);
+        fs::remove(m_hold.string() + ".pid");
+        int status = 0;
+        RunHost(stop, false, Log::File, status);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+        ExpectLeft("", "1\n", kEarlier);
+    }
+}
+
+TEST_F(HostFaults, StartedWithTheChildSignalIgnoredRunsTheJob) {
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunHost(0, true, Log::File, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ExpectLeft("", "1\n100\n", kRecorded);
+}
+
+// The job runs to its end unlogged; the failed log is a host error at the end.
+TEST_F(HostFaults, ALogThatCannotBeWrittenIsAHostErrorAfterTheJob) {
+    struct Case {
+        const char* name;
+        Log log;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"into a closed pipe", Log::ClosedPipe,
+         "ZYLBatch: standard output: cannot write: Broken pipe\n"},
+        {"onto a full device", Log::Full,
+         "ZYLBatch: /dev/full: cannot write: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_states);
+        ZYLTest::WriteFile(output / "idx.ZYLNxoIdx", kEarlier);
+        int status = 0;
+        RunHost(0, false, c.log, status);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        ExpectLeft(c.errors, "1\n100\n", kRecorded);
+    }
+}
+
+// The host writes its log through as the job logs it: stopped while its generator runs, it leaves
+// a log that reaches the command.
+TEST_F(HostFaults, AHostStoppedWhileItsGeneratorRunsLeavesItsLogUpToTheCommand) {
+    ZYLTest::ScopedEnv hold("ZYL_RECORD_HOLD", m_hold.string());
+    const fs::path log = temp.Path() / "log";
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t host =
+        StartHost({"run", jobFile.string(), "--log", log.string()}, devNull, m_errors, false);
+    close(devNull);
+    ASSERT_GT(host, 0);
+    const pid_t generator = HeldGenerator(m_hold, host);
+    if (generator > 0) kill(host, SIGTERM);
+    int status = 0;
+    const bool ended = ZYLTest::WaitWithin(host, kBound, status);
+    ZYLTest::WriteFile(m_hold, "");  // a generator left behind ends now
+    ASSERT_TRUE(ended) << "the host did not end within " << kBound.count() << " s";
+    ASSERT_GT(generator, 0) << "the host ended before its generator ran";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string text = ZYLTest::ReadFile(log);
+    EXPECT_NE(text.find(ZYLTest::ExpectedLog::kCommandHeader), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n') << text;
 }
 #endif
 

@@ -3,6 +3,8 @@
 //   ZYL_RECORD_FILE      write every argument (argv[0] included), each followed by a NUL byte
 //   ZYL_RECORD_EXIT      exit with this status (default 0)
 //   ZYL_RECORD_NO_INDEX  when set, write no index file
+//   ZYL_RECORD_FAIL_ONCE when the file it names exists, remove it and exit with 1 without an
+//                        index, so that of several runs only the first fails
 //   ZYL_RECORD_SIGNAL    (POSIX) end by this signal after recording
 //   ZYL_RECORD_HOLD      after recording and before writing the index, write its process id to
 //                        "<value>.pid" and wait until a file "<value>" exists, so that a test can
@@ -113,6 +115,8 @@ int Run(const std::vector<std::string>& args) {
     }
     const std::string hold = Env("ZYL_RECORD_HOLD", &isSet);
     if (isSet && !hold.empty()) Hold(hold);
+    const std::string failOnce = Env("ZYL_RECORD_FAIL_ONCE", &isSet);
+    if (isSet && !failOnce.empty() && std::remove(NativePath(failOnce).c_str()) == 0) return 1;
     Env("ZYL_RECORD_NO_INDEX", &isSet);
     if (!isSet && args.size() > 1) {
         std::FILE* index = OpenForWriting(NativePath(args[1]) + ".ZYLNxoIdx");

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 #endif
@@ -48,7 +50,7 @@ HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
 
 // Starts program with these standard handles, which it inherits.
 bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
-            HANDLE output, HANDLE error, PROCESS_INFORMATION& process) {
+            HANDLE output, HANDLE error, PROCESS_INFORMATION& process, DWORD flags = 0) {
     std::string line = ZYLPathText::QuoteArgument(Utf8(program));
     for (const std::string& argument : arguments)
         line += " " + ZYLPathText::QuoteArgument(argument);
@@ -60,8 +62,8 @@ bool Launch(const fs::path& program, const std::vector<std::string>& arguments, 
     startup.hStdOutput = output;
     startup.hStdError = error;
     process = PROCESS_INFORMATION{};
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &process) != FALSE;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                          nullptr, nullptr, &startup, &process) != FALSE;
 }
 
 // Waits for the process and answers its exit code.
@@ -92,18 +94,29 @@ int RunToFiles(const fs::path& program, const std::vector<std::string>& argument
 
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
                                        const std::vector<std::string>& arguments) {
+    return RunWithItsProcessId(program, arguments, {});
+}
+
+ErrorOutputRun RunWithItsProcessId(const fs::path& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void(unsigned long)>& beforeItRuns) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe");
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION process{};
-    const bool started = Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE),
-                                GetStdHandle(STD_OUTPUT_HANDLE), writeEnd, process);
+    const bool started =
+        Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+               writeEnd, process, beforeItRuns ? CREATE_SUSPENDED : 0);
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
         throw std::runtime_error("CreateProcessW");
+    }
+    if (beforeItRuns) {
+        beforeItRuns(process.dwProcessId);
+        ResumeThread(process.hThread);
     }
     ErrorOutputRun run;
     char buffer[4096];
@@ -204,7 +217,11 @@ pid_t StartProgramInOwnGroup(const fs::path& program, const std::vector<std::str
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, stop);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     const pid_t pid = StartToFile(program, arguments, outputFile, &attributes);
     posix_spawnattr_destroy(&attributes);
     return pid;
@@ -214,6 +231,21 @@ int WaitForProgram(pid_t pid) {
     int status = 0;
     if (!Wait(pid, status) || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        if (waited == pid) return true;
+        if (waited < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (getpgid(pid) == pid) kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    Wait(pid, status);
+    return false;
 }
 
 namespace {
@@ -285,6 +317,38 @@ ErrorOutputRun RunWithTerminalErrorOutput(const fs::path& program,
         throw std::runtime_error("fork");
     }
     return CollectUntilEnd(terminal, child);
+}
+
+ErrorOutputRun RunWithItsProcessId(const fs::path& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void(unsigned long)>& beforeItRuns) {
+    // The child waits at a gate (a pipe) until beforeItRuns is done, then becomes the program.
+    int channel[2];
+    int gate[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (pipe2(gate, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const ArgumentVector argv(program, arguments);
+    const pid_t child = fork();
+    if (child == 0) {
+        char go = 0;
+        while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
+        }
+        dup2(channel[1], 2);
+        execve(program.c_str(), argv.Get(), environ);
+        _exit(127);
+    }
+    close(gate[0]);
+    close(channel[1]);
+    if (child < 0) {
+        close(gate[1]);
+        close(channel[0]);
+        throw std::runtime_error("fork");
+    }
+    if (beforeItRuns) beforeItRuns(static_cast<unsigned long>(child));
+    const char go = 'g';
+    [[maybe_unused]] const ssize_t written = write(gate[1], &go, 1);
+    close(gate[1]);
+    return CollectUntilEnd(channel[0], child);
 }
 
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,

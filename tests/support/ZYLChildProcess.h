@@ -6,7 +6,9 @@
 #include <sys/types.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,12 @@ struct ErrorOutputRun {
 ErrorOutputRun RunCapturingErrorOutput(const std::filesystem::path& program,
                                        const std::vector<std::string>& arguments);
 
+// As RunCapturingErrorOutput, with beforeItRuns called with the program's process id before the
+// program runs a line of its own, so that a test can place what the program will find by its id.
+ErrorOutputRun RunWithItsProcessId(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    const std::function<void(unsigned long processId)>& beforeItRuns);
+
 #if !defined(_WIN32)
 // Starts program with the arguments after its name; its standard input is empty and its standard
 // output and error go to outputFile (created or truncated). Answers the process id, or -1.
@@ -44,13 +52,19 @@ pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::
                    const std::filesystem::path& outputFile);
 
 // As StartProgram, the child in a process group of its own whose id is the child's, so that a
-// test sees whether anything the program started is left once it has ended.
+// test sees whether anything the program started is left once it has ended; the stop signals
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM) at their defaults whatever this process does with them.
 pid_t StartProgramInOwnGroup(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& outputFile);
 
 // Waits for the child and answers its exit status, or -1 when it did not exit by itself.
 int WaitForProgram(pid_t pid);
+
+// Waits up to bound for the child to end and stores its wait status. False when it had not ended
+// by then: it is killed (with its process group, when it leads one) and reaped, so that a test
+// fails with its own message instead of hanging.
+bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status);
 
 // As RunCapturingErrorOutput, with the child's soft and hard limits of open files set to
 // openFiles before it starts the program.

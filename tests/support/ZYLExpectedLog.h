@@ -9,7 +9,10 @@ namespace ZYLTest {
 
 namespace ExpectedLog {
 
+inline const std::string kCountHeader = "Number of paths to scan :\n";
+inline const std::string kInputHeader = "Input directories :\n";
 inline const std::string kSectionEnd = "\n--------------------------\n";
+inline const std::string kOutputHeader = "Output file : \n";
 inline const std::string kCommandHeader = "\nCommand to execute :\n";
 inline const std::string kCreatedSuffix = ".ZYLNxoIdx has been successfully created\n";
 inline const std::string kCommandFailed = "ERROR : The command has failed\n";
@@ -17,14 +20,14 @@ inline const std::string kCommandFailed = "ERROR : The command has failed\n";
 // The count as the job received it, then each input directory on a line of its own.
 inline std::string InputSection(const std::string& countText,
                                 const std::vector<std::string>& directories) {
-    std::string text = "Number of paths to scan :\n" + countText + "\n\nInput directories :\n";
+    std::string text = kCountHeader + countText + "\n\n" + kInputHeader;
     for (const std::string& directory : directories) text += directory + "\n";
     return text;
 }
 
 // The index that the job is about to make: the directory and the name joined with a backslash.
 inline std::string OutputSection(const std::string& directory, const std::string& fileName) {
-    return "Output file : \n" + directory + "\\" + fileName + ".ZYLNxoIdx\n";
+    return kOutputHeader + directory + "\\" + fileName + ".ZYLNxoIdx\n";
 }
 
 // A job over one input directory that the environment declares, up to the generation run.

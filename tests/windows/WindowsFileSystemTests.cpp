@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLSystemPath.h"
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
 
@@ -230,6 +231,24 @@ TEST(WindowsLongPaths, StatusAccessCreationAndStartPastMaxPath) {
         EXPECT_EQ(StartAndWait(program, {output + "\\again", tree}), 0);
         EXPECT_EQ(KindOf(output + "\\again.ZYLNxoIdx"), Kind::File);
     }
+}
+
+// A short relative path is long in full under a current directory past MAX_PATH: the path that the
+// W functions get is its long form, resolved against that directory.
+TEST(WindowsLongPaths, ShortRelativePathUnderALongCurrentDirectory) {
+    TempDir dir;
+    std::wstring deep = dir.Path().wstring();
+    while (deep.size() < 300) deep += L"\\" + std::wstring(40, L'n');
+    ASSERT_TRUE(fs::create_directories(L"\\\\?\\" + deep));
+    const fs::path previous = fs::current_path();
+    if (!SetCurrentDirectoryW(deep.c_str())) {
+        GTEST_SKIP() << "this system keeps the current directory within MAX_PATH";
+    }
+    const std::wstring relative = ZYLPathText::SystemPath(L"idx");
+    const std::wstring parent = ZYLPathText::SystemPath(L"..\\idx");
+    SetCurrentDirectoryW(previous.c_str());
+    EXPECT_EQ(relative, L"\\\\?\\" + deep + L"\\idx");
+    EXPECT_EQ(parent, L"\\\\?\\" + deep.substr(0, deep.rfind(L'\\')) + L"\\idx");
 }
 
 TEST(WindowsNonAscii, NamesAreUtf8ThroughStatusAndAccess) {

@@ -5,6 +5,8 @@
 // tested once, in tests/platform, and runs here under Wine as well.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,14 +38,16 @@ class WindowsProcessTest : public ::testing::Test {
         ZYLTest::MakeInstallRoot(ZYLTest::FromUtf8(root), ZYLTest::RecordingGenerator());
         return root + "\\code\\bin\\ZYLVmoGenerateIdx";
     }
+    // Waits for the program unless told not to; then exitCode receives its process id.
     int Start(const std::string& program, const std::vector<std::string>& arguments,
-              int* exitCode = nullptr, int* signal = nullptr) {
+              int* exitCode = nullptr, int* signal = nullptr, int wait = 1) {
         std::vector<const char*> argv = {program.c_str()};
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
         argv.push_back(nullptr);
         int status = -1;
         int signalNumber = -1;
-        const int answer = ZYLStartProcess(program.c_str(), argv.data(), 1, &status, &signalNumber);
+        const int answer =
+            ZYLStartProcess(program.c_str(), argv.data(), wait, &status, &signalNumber);
         if (exitCode) *exitCode = status;
         if (signal) *signal = signalNumber;
         return answer;
@@ -51,14 +55,79 @@ class WindowsProcessTest : public ::testing::Test {
     std::vector<std::string> Recorded() const { return ZYLTest::ReadRecordedArguments(recordFile); }
 };
 
-// An install root such as "C:\Program Files\...": the program starts, and its own C runtime
+// Generous: nothing here takes more than a second.
+constexpr DWORD kBoundMs = 60000;
+
+// Waits until the held recording generator has written its process id, or the bound passed.
+bool HeldWithinTheBound(const fs::path& hold) {
+    const fs::path pidFile = ZYLTest::FromUtf8(ZYLTest::Utf8(hold) + ".pid");
+    for (DWORD waited = 0; !fs::exists(pidFile) && waited < kBoundMs; waited += 10) Sleep(10);
+    return fs::exists(pidFile);
+}
+
+DWORD HeldProcessId(const fs::path& hold) {
+    return static_cast<DWORD>(std::stoul(ZYLTest::ReadFile(hold.wstring() + L".pid")));
+}
+
+// The process that started a process, from the system's list of processes; 0 when not found.
+DWORD ParentOf(DWORD processId) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && parent == 0;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == processId) parent = entry.th32ParentProcessID;
+    }
+    CloseHandle(snapshot);
+    return parent;
+}
+
+// Install roots such as "C:\Program Files\...", or below a directory with a dot in its name
+// (the program's own name has none, so ".exe" is added): the program starts, and its own C runtime
 // still sees the whole path as its first argument and the output path as its second.
-TEST_F(WindowsProcessTest, ProgramPathWithBlanks) {
-    const std::string program = Install(work.Str() + "\\Program Files\\Zyl Platform");
-    const std::string output = work.Str() + "\\out dir\\idx";
-    EXPECT_EQ(Start(program, {"\"" + output + "\"", "C:\\in"}), 0);
-    const std::vector<std::string> expected = {program, output, "C:\\in"};
-    EXPECT_EQ(Recorded(), expected);
+TEST_F(WindowsProcessTest, ProgramPathsAsInstalled) {
+    for (const char* root : {"\\Program Files\\Zyl Platform", "\\tools.d\\root"}) {
+        SCOPED_TRACE(root);
+        const std::string program = Install(work.Str() + root);
+        const std::string output = work.Str() + "\\out dir\\idx";
+        EXPECT_EQ(Start(program, {"\"" + output + "\"", "C:\\in"}), 0);
+        const std::vector<std::string> expected = {program, output, "C:\\in"};
+        EXPECT_EQ(Recorded(), expected);
+        std::filesystem::remove(recordFile);
+    }
+}
+
+// The program inherits its standard handles and nothing else that is inheritable here: once this
+// process closes its own write end of an inheritable pipe, the pipe is broken while the program
+// still runs.
+TEST_F(WindowsProcessTest, OnlyTheStandardHandlesAreInherited) {
+    const std::string program = Install(work.Str() + "\\root");
+    const fs::path hold = work.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+    int processId = 0;
+    const int started = Start(program, {work.Str() + "\\idx"}, &processId, nullptr, 0);
+    CloseHandle(writeEnd);
+    HANDLE process = started == 0 ? OpenProcess(SYNCHRONIZE, FALSE, processId) : nullptr;
+    const bool held = HeldWithinTheBound(hold);
+    DWORD available = 0;
+    const BOOL open = PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr);
+    const DWORD error = GetLastError();
+    ZYLTest::WriteFile(hold, "");
+    if (process) {
+        WaitForSingleObject(process, kBoundMs);
+        CloseHandle(process);
+    }
+    CloseHandle(readEnd);
+    ASSERT_EQ(started, 0);
+    ASSERT_TRUE(held) << "the program did not run";
+    EXPECT_FALSE(open) << "the program holds the pipe's write end";
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_BROKEN_PIPE));
 }
 
 // ZYLBatch runs a job whose generator waits; ZYLBatch is terminated (as the task manager or a
@@ -106,6 +175,57 @@ TEST_F(WindowsProcessTest, TheProgramEndsWithItsCaller) {
     ZYLTest::WriteFile(hold, "");
     WaitForSingleObject(generator, 60000);
     CloseHandle(generator);
+}
+
+// ZYLBatch runs two jobs one at a time; the first one's generator waits. ZYLBatch is terminated:
+// its job object takes the job's host with it, and the host's takes the generator.
+TEST_F(WindowsProcessTest, TheRunnersJobHostsEndWithIt) {
+    const std::string root = work.Str() + "\\root";
+    Install(root);
+    fs::create_directories(work.Path() / "out");
+    std::wstring commandLine =
+        L"ZYLBatch run --jobs 1 --log-dir \"" + (work.Path() / "logs").wstring() + L"\"";
+    for (const char* name : {"a", "b"}) {
+        const fs::path jobFile = work.Path() / (std::string(name) + ".job");
+        ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + root +
+                                        "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                        work.Str() + "\\out\nOutputFilename = " + name + "\n");
+        commandLine += L" \"" + jobFile.wstring() + L"\"";
+    }
+    ScopedEnv install("ZYLInstallPath", root);
+    const fs::path hold = work.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
+
+    const fs::path runnerProgram = ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION runner{};
+    ASSERT_TRUE(CreateProcessW(runnerProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               0, nullptr, nullptr, &startup, &runner));
+    CloseHandle(runner.hThread);
+    const bool held = HeldWithinTheBound(hold);
+    HANDLE generator = nullptr;
+    HANDLE host = nullptr;
+    if (held) {
+        const DWORD generatorId = HeldProcessId(hold);
+        generator = OpenProcess(SYNCHRONIZE, FALSE, generatorId);
+        host = OpenProcess(SYNCHRONIZE, FALSE, ParentOf(generatorId));
+    }
+    TerminateProcess(runner.hProcess, 9);
+    WaitForSingleObject(runner.hProcess, kBoundMs);
+    CloseHandle(runner.hProcess);
+    const DWORD hostEnd = host ? WaitForSingleObject(host, kBoundMs) : WAIT_FAILED;
+    const DWORD generatorEnd = generator ? WaitForSingleObject(generator, kBoundMs) : WAIT_FAILED;
+    ZYLTest::WriteFile(hold, "");  // whatever outlived the runner ends now
+    for (HANDLE process : {host, generator}) {
+        if (!process) continue;
+        WaitForSingleObject(process, kBoundMs);
+        CloseHandle(process);
+    }
+    ASSERT_TRUE(held) << "no generator ran";
+    ASSERT_NE(host, nullptr) << "the job's host is not known";
+    EXPECT_EQ(hostEnd, static_cast<DWORD>(WAIT_OBJECT_0)) << "the job's host outlived the runner";
+    EXPECT_EQ(generatorEnd, static_cast<DWORD>(WAIT_OBJECT_0)) << "the generator outlived it";
 }
 
 }  // namespace

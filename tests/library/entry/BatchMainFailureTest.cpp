@@ -147,7 +147,7 @@ TEST_F(BatchMainFailure, GenerationRunFailuresFoldIntoMinusOne) {
 
         EXPECT_EQ(outcome.answer, -1) << outcome.log;
         EXPECT_EQ(outcome.states, (std::vector<int>{1, 100}));
-        EXPECT_EQ(outcome.log.find("has been successfully created"), std::string::npos);
+        EXPECT_EQ(outcome.log.find(kCreatedSuffix), std::string::npos);
         EXPECT_EQ(outcome.log.find("already exists"), std::string::npos);
     }
 }

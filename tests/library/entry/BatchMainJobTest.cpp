@@ -108,10 +108,10 @@ TEST_F(BatchMainJob, WritesEachRowOfTheLogInOneCall) {
 
     const std::string outputPath = Joined(m_output, "idx");
     const std::vector<std::string> rows = {
-        "Number of paths to scan :\n",
+        kCountHeader,
         "1",
         "\n\n",
-        "Input directories :\n",
+        kInputHeader,
         elsewhere,
         "\n",
         "WARNING : The environment does not seem to be coherent with input directories\n",
@@ -119,12 +119,12 @@ TEST_F(BatchMainJob, WritesEachRowOfTheLogInOneCall) {
         m_root + "\n",
         declaredOnly + "\n",
         kSectionEnd,
-        "Output file : \n",
+        kOutputHeader,
         m_output,
         "\\",
         "idx",
         ".ZYLNxoIdx\n",
-        "\nCommand to execute :\n",
+        kCommandHeader,
         GeneratorPath(),
         " ",
         "\"" + outputPath + "\"",
@@ -133,7 +133,7 @@ TEST_F(BatchMainJob, WritesEachRowOfTheLogInOneCall) {
         "\n",
         "\n",
         outputPath,
-        ".ZYLNxoIdx has been successfully created\n",
+        kCreatedSuffix,
     };
     EXPECT_EQ(log.pieces, rows);
     EXPECT_EQ(outcome.answer, 0);

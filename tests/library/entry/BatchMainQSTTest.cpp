@@ -126,7 +126,7 @@ TEST_F(BatchMainQST, AnswersTheGenerationRunsCodeUnchanged) {
 
         EXPECT_EQ(outcome.answer, c.answer);
         EXPECT_NE(outcome.log.find(c.logLine), std::string::npos) << outcome.log;
-        EXPECT_EQ(outcome.log.find("has been successfully created"), std::string::npos);
+        EXPECT_EQ(outcome.log.find(kCreatedSuffix), std::string::npos);
         fs::remove(Index());
     }
 }

@@ -30,6 +30,11 @@ using ZYLTest::RunBatchMain;
 // The log's pieces as the job and the generation run write them.
 using ZYLTest::ExpectedLog::GenerationSuccess;
 using ZYLTest::ExpectedLog::InputSection;
+using ZYLTest::ExpectedLog::kCommandHeader;
+using ZYLTest::ExpectedLog::kCountHeader;
+using ZYLTest::ExpectedLog::kCreatedSuffix;
+using ZYLTest::ExpectedLog::kInputHeader;
+using ZYLTest::ExpectedLog::kOutputHeader;
 using ZYLTest::ExpectedLog::kSectionEnd;
 using ZYLTest::ExpectedLog::OutputSection;
 // What the library joins with a backslash.
