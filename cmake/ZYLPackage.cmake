@@ -1,6 +1,8 @@
 # Packages of the install tree (cpack in the build directory, or the package presets):
 #   Linux:   a .deb that puts the install root at /opt/ZYLVmoGenerateIdxBatch
-#   Windows: a .zip whose top folder, ZYLVmoGenerateIdxBatch-<version>-win64, is the install root
+#   Windows: a .zip whose top folder, ZYLVmoGenerateIdxBatch-<version>-win64, is the install root,
+#            and an .msi that installs the same tree into C:\Program Files\ZYLVmoGenerateIdxBatch
+#            (cpack's External generator, which runs cmake/ZYLMsi.cmake)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The ZYLVmoGenerateIdxBatch developers")
@@ -16,7 +18,14 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
+    set(CPACK_GENERATOR ZIP External)
+    # The installer: the staged tree, the WiX source and the custom actions for ZYLInstallPath
+    # (packaging/windows/), put together by wixl.
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/ZYLMsi.cmake)
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_ZYL_MSI_SOURCE ${PROJECT_SOURCE_DIR}/packaging/windows/ZYLVmoGenerateIdxBatch.wxs)
+    set(CPACK_ZYL_MSI_ACTION_DLL ${PROJECT_BINARY_DIR}/bin/ZYLInstallPathAction.dll)
+    set(CPACK_ZYL_MSI_STRIP ${CMAKE_STRIP})
 else()
     set(CPACK_GENERATOR DEB)
 endif()
