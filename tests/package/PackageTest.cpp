@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InstalledJob.h"
+#include "MakePackage.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestEnvironment.h"
 #include "ZYLTestSupport.h"
@@ -13,27 +14,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ZYLTest::MakePackage;
 using ZYLTest::ProgramRun;
 using ZYLTest::RunProgram;
 
 // The install root that the .deb's documentation names.
 const fs::path kDebRoot = "opt/ZYLVmoGenerateIdxBatch";
-
-// Runs cpack with one generator on a build's configuration into dir; answers the one package
-// file it made, or an empty path after a test failure.
-fs::path MakePackage(const std::string& generator, const fs::path& build, const fs::path& dir,
-                     const std::string& extension) {
-    const ProgramRun cpack = RunProgram(
-        ZYL_CPACK_COMMAND,
-        {"-G", generator, "--config", (build / "CPackConfig.cmake").string(), "-B", dir.string()});
-    EXPECT_EQ(cpack.exitStatus, 0) << cpack.out << cpack.err;
-    std::vector<fs::path> made;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() == extension) made.push_back(entry.path());
-    }
-    EXPECT_EQ(made.size(), 1u) << cpack.out;
-    return made.size() == 1 ? made.front() : fs::path();
-}
 
 std::string Field(const fs::path& deb, const std::string& name) {
     const ProgramRun field = RunProgram(ZYL_DPKG_DEB, {"--field", deb.string(), name});
@@ -44,7 +30,6 @@ std::string Field(const fs::path& deb, const std::string& name) {
 TEST(Package, DebUnpackedRunsAJobFromItsInstallRootUnderOpt) {
     if (std::string(ZYL_DPKG_DEB).empty()) GTEST_SKIP() << "dpkg-deb is not installed";
     ZYLTest::TempDir dir;
-    fs::create_directories(dir.Path() / "packages");
     const fs::path deb = MakePackage("DEB", ZYL_BUILD_DIR, dir.Path() / "packages", ".deb");
     ASSERT_FALSE(deb.empty());
     EXPECT_EQ(Field(deb, "Package"), "zylvmogenerateidxbatch\n");
@@ -73,7 +58,6 @@ TEST(Package, ZipUnpackedRunsAJobUnderWine) {
     }
     if (std::string(ZYL_WINE).empty()) GTEST_SKIP() << "Wine is not installed";
     ZYLTest::TempDir dir;
-    fs::create_directories(dir.Path() / "packages");
     const fs::path zip = MakePackage("ZIP", build, dir.Path() / "packages", ".zip");
     ASSERT_FALSE(zip.empty());
 
