@@ -2,11 +2,11 @@
 # install tree, in CPACK_TEMPORARY_DIRECTORY, with msitools' wixl. The .msi installs that tree into
 # "C:\Program Files\ZYLVmoGenerateIdxBatch" (packaging/windows/ZYLVmoGenerateIdxBatch.wxs).
 #
-# wixl-heat's own file lists would do, but they leave the directories that hold no file of their
-# own (share\, code\, the install root itself) behind on removal, and Wine's installer does not
-# remove them either. So the list is written here: a component for each directory, with its
-# files and a RemoveFolder, its GUID made from the directory's path so that it stays the same
-# from version to version.
+# The file list is written here, not by wixl-heat: heat gives a component only to a directory
+# with files of its own, and Wine's installer then leaves the others (share\, code\, the install
+# root itself) behind on removal. Here every directory has a component, with its files and a
+# RemoveFolder, and a GUID made from the directory's path, so that it stays the same from version
+# to version.
 cmake_minimum_required(VERSION 3.25)
 
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
