@@ -99,6 +99,23 @@ void ExpectJobRuns(const WinePrefix& prefix, const fs::path& scratch) {
     EXPECT_EQ(ZYLTest::ReadFile(job.index), job.expectedIndex);
 }
 
+// A copy of msi whose install fails at the end, after its root was appended to ZYLInstallPath: a
+// deferred action that calls the installer's own append without an install directory.
+fs::path FailingCopy(const fs::path& msi, const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path copy = dir / msi.filename();
+    fs::copy_file(msi, copy);
+    for (const std::string& query :
+         {std::string("INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+                      "('ZYLTestFailure', 3073, 'InstallPathAction', 'ZYLAppendInstallRoot')"),
+          std::string("INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+                      "('ZYLTestFailure', 6500)")}) {
+        const ProgramRun build = RunProgram(ZYL_MSIBUILD, {copy.string(), "-q", query});
+        EXPECT_EQ(build.exitStatus, 0) << build.out << build.err;
+    }
+    return copy;
+}
+
 // The same version with the last number one higher: what an upgrade installs.
 std::string NextVersion(const std::string& version) {
     const size_t dot = version.rfind('.');
@@ -144,9 +161,12 @@ TEST(Package, MsiInstallsUpgradesAndRemovesUnderWine) {
     EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
 
     // An existing value keeps its entries, in front of the root, through the upgrade, and gets
-    // them back alone on removal.
+    // them back alone on removal; an install that fails gives it back as it was.
     const std::string existing = "C:\\Other;D:\\Roots\\R2";
     prefix.SetInstallPath(existing);
+    EXPECT_EQ(prefix.Msiexec("/i", FailingCopy(msi, dir.Path() / "failing")), kInstallFailure);
+    EXPECT_EQ(prefix.InstallPath(), existing);
+    EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
     ASSERT_EQ(prefix.Msiexec("/i", msi), 0);
     EXPECT_EQ(prefix.InstallPath(), existing + ";" + kRoot);
     ASSERT_EQ(prefix.Msiexec("/i", upgrade), 0);
