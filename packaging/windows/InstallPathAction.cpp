@@ -75,13 +75,15 @@ LSTATUS WriteList(HKEY key, const std::wstring& list, DWORD type) {
 }
 
 // Edits the variable with edit(list, root). Programs started afterwards see the new value;
-// running ones are told that the environment changed.
+// running ones are told that the environment changed. failure is what a failure answers: an
+// install stops on it, a removal only logs it, since a variable that cannot be changed must not
+// keep the package from being removed.
 template <typename Edit>
-UINT EditInstallPath(MSIHANDLE install, Edit edit, const wchar_t* what) {
+UINT EditInstallPath(MSIHANDLE install, Edit edit, const wchar_t* what, UINT failure) {
     std::wstring root;
     if (!ActionData(install, root)) {
         Log(install, std::wstring(what) + L": no install directory was handed over");
-        return ERROR_INSTALL_FAILURE;
+        return failure;
     }
     HKEY key = nullptr;
     LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnvironmentKey, 0,
@@ -98,7 +100,7 @@ UINT EditInstallPath(MSIHANDLE install, Edit edit, const wchar_t* what) {
     if (status != ERROR_SUCCESS) {
         Log(install, std::wstring(what) + L": cannot change the system's " + kVariable +
                          L" (error " + std::to_wstring(status) + L")");
-        return ERROR_INSTALL_FAILURE;
+        return failure;
     }
     Log(install, std::wstring(what) + L": " + kVariable + L" was \"" + before + L"\", is \"" +
                      after + L"\"");
@@ -113,9 +115,11 @@ UINT EditInstallPath(MSIHANDLE install, Edit edit, const wchar_t* what) {
 }  // namespace
 
 extern "C" __declspec(dllexport) UINT __stdcall ZYLAppendInstallRoot(MSIHANDLE install) {
-    return EditInstallPath(install, ZYLInstaller::WithRoot, L"ZYLAppendInstallRoot");
+    return EditInstallPath(install, ZYLInstaller::WithRoot, L"ZYLAppendInstallRoot",
+                           ERROR_INSTALL_FAILURE);
 }
 
 extern "C" __declspec(dllexport) UINT __stdcall ZYLRemoveInstallRoot(MSIHANDLE install) {
-    return EditInstallPath(install, ZYLInstaller::WithoutRoot, L"ZYLRemoveInstallRoot");
+    return EditInstallPath(install, ZYLInstaller::WithoutRoot, L"ZYLRemoveInstallRoot",
+                           ERROR_SUCCESS);
 }

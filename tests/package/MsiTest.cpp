@@ -59,9 +59,9 @@ class WinePrefix {
         const size_t start = at + marker.size();
         return query.out.substr(start, query.out.find_first_of("\r\n", start) - start);
     }
-    void SetInstallPath(const std::string& value) const {
-        const ProgramRun add =
-            Run("reg", {"add", kEnvironmentKey, "/v", "ZYLInstallPath", "/d", value, "/f"});
+    void SetInstallPath(const std::string& value, const std::string& type = "REG_SZ") const {
+        const ProgramRun add = Run(
+            "reg", {"add", kEnvironmentKey, "/v", "ZYLInstallPath", "/t", type, "/d", value, "/f"});
         EXPECT_EQ(add.exitStatus, 0) << add.out << add.err;
     }
     // Everything the registry holds, as regedit exports it (UTF-16 turned into ASCII text).
@@ -179,6 +179,16 @@ TEST(Package, MsiInstallsUpgradesAndRemovesUnderWine) {
     ASSERT_EQ(prefix.Msiexec("/x", upgrade), 0);
     EXPECT_EQ(prefix.InstallPath(), existing);
     EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
+    // A ZYLInstallPath that is no text stops an install, and does not keep a package from going.
+    prefix.SetInstallPath("7", "REG_DWORD");
+    EXPECT_EQ(prefix.Msiexec("/i", msi), kInstallFailure);
+    EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
+    prefix.SetInstallPath(existing);
+    ASSERT_EQ(prefix.Msiexec("/i", msi), 0);
+    prefix.SetInstallPath("7", "REG_DWORD");
+    EXPECT_EQ(prefix.Msiexec("/x", msi), 0);
+    EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
+
     const std::string registryAfter = prefix.Registry(dir.Path());
     EXPECT_EQ(registryAfter.find("ZYLVmoGenerateIdxBatch"), std::string::npos)
         << "the registry still names the package after its removal";
