@@ -83,12 +83,14 @@ class WinePrefix {
     fs::path m_path;
 };
 
-// Runs the installed ZYLBatch.exe with ZYLInstallPath set only in the registry.
-void ExpectJobRuns(const WinePrefix& prefix, const fs::path& scratch) {
+// Runs the installed ZYLBatch.exe with the system's ZYLInstallPath from the registry and
+// linuxValue (or nothing) in the Linux environment, which the registry's value replaces.
+void ExpectJobRuns(const WinePrefix& prefix, const fs::path& scratch,
+                   const std::optional<std::string>& linuxValue = std::nullopt) {
     fs::create_directories(scratch);
     const ZYLTest::JobFiles job = ZYLTest::WriteJob(scratch, ZYLTest::WinePathText);
     ZYLTest::TestEnvironment environment;
-    environment.Set("ZYLInstallPath", std::nullopt);
+    environment.Set("ZYLInstallPath", linuxValue);
     const ProgramRun host = prefix.Run(
         (prefix.InstalledRoot() / "bin" / "ZYLBatch.exe").string(),
         {"run", ZYLTest::WinePathText(job.jobFile), "--log", ZYLTest::WinePathText(job.log)});
@@ -171,7 +173,7 @@ TEST(Package, MsiInstallsUpgradesAndRemovesUnderWine) {
     EXPECT_EQ(prefix.InstallPath(), existing + ";" + kRoot);
     ASSERT_EQ(prefix.Msiexec("/i", upgrade), 0);
     EXPECT_EQ(prefix.InstallPath(), existing + ";" + kRoot);
-    ExpectJobRuns(prefix, dir.Path() / "job2");
+    ExpectJobRuns(prefix, dir.Path() / "job2", std::string("Z:\\nowhere"));
     EXPECT_EQ(prefix.Msiexec("/i", msi), kInstallFailure) << "a downgrade must be refused";
     EXPECT_EQ(prefix.InstallPath(), existing + ";" + kRoot);
 
