@@ -104,23 +104,29 @@ ${refs}    </ComponentGroup>
 
 execute_process(
     COMMAND "${ZYL_MSI_wixl}" --arch x64 -D "Version=${CPACK_PACKAGE_VERSION}"
-            -D "ActionDll=${action_dll}" -o "${msi}"
+            -D "UpgradeCode=${CPACK_ZYL_MSI_UPGRADE_CODE}" -D "ActionDll=${action_dll}" -o "${msi}"
             "${CPACK_ZYL_MSI_SOURCE}" InstallTree.wxs
     WORKING_DIRECTORY "${work}"
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "wixl failed (${status}):\n${output}")
 endif()
-# What wixl 0.101 cannot say: a rollback custom action (it writes them as plain immediate ones),
-# so the type is set here: a DLL (1), in the script (0x400), on rollback (0x100), as the system
-# (0x800).
-foreach(action ZYLAppendInstallRoot.Rollback ZYLRemoveInstallRoot.Rollback)
-    execute_process(
-        COMMAND "${ZYL_MSI_msibuild}" "${msi}" -q
-                "UPDATE `CustomAction` SET `Type` = 3329 WHERE `Action` = '${action}'"
+# What wixl 0.101 cannot say, set with msibuild:
+# - a rollback custom action (it writes them as plain immediate ones): the type is a DLL (1), in
+#   the script (0x400), on rollback (0x100), as the system (0x800);
+# - that another build of the same version upgrades too (a ProductCode of its own would otherwise
+#   install beside the first): the upgrade row's highest version becomes inclusive (0x200, with
+#   0x1, migrate the features). Attributes is part of the row's key, so the row is written anew.
+set(queries
+    "UPDATE `CustomAction` SET `Type` = 3329 WHERE `Action` = 'ZYLAppendInstallRoot.Rollback'"
+    "UPDATE `CustomAction` SET `Type` = 3329 WHERE `Action` = 'ZYLRemoveInstallRoot.Rollback'"
+    "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+    "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${CPACK_ZYL_MSI_UPGRADE_CODE}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')")
+foreach(query IN LISTS queries)
+    execute_process(COMMAND "${ZYL_MSI_msibuild}" "${msi}" -q "${query}"
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "msibuild failed (${status}) on ${action}:\n${output}")
+        message(FATAL_ERROR "msibuild failed (${status}) on ${query}:\n${output}")
     endif()
 endforeach()
 

@@ -26,6 +26,8 @@ if(WIN32)
     set(CPACK_ZYL_MSI_SOURCE ${PROJECT_SOURCE_DIR}/packaging/windows/ZYLVmoGenerateIdxBatch.wxs)
     set(CPACK_ZYL_MSI_ACTION_DLL ${PROJECT_BINARY_DIR}/bin/ZYLInstallPathAction.dll)
     set(CPACK_ZYL_MSI_STRIP ${CMAKE_STRIP})
+    # Never to be changed: it is what makes every later .msi an upgrade of the installed one.
+    set(CPACK_ZYL_MSI_UPGRADE_CODE 6B1C5C38-6F0E-4E53-9E3C-4C9F3F5B2A11)
 else()
     set(CPACK_GENERATOR DEB)
 endif()

@@ -1,6 +1,7 @@
 // The .msi as a Windows administrator uses it, under Wine in a Wine prefix of the test's own:
-// installed silently, a job run with nothing set by hand, upgraded in place by a later version,
-// refused as a downgrade, removed, and nothing of ours left behind.
+// installed silently, a job run with nothing set by hand, replaced by another build of the same
+// version and upgraded in place by a later one, refused as a downgrade, removed, and nothing of
+// ours left behind.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -138,12 +139,15 @@ TEST(Package, MsiInstallsUpgradesAndRemovesUnderWine) {
     }
     ZYLTest::TempDir dir;
     const fs::path msi = ZYLTest::MakePackage("External", build, dir.Path() / "packages", ".msi");
+    // Another build of the same version: a product code of its own.
+    const fs::path rebuilt =
+        ZYLTest::MakePackage("External", build, dir.Path() / "rebuilt", ".msi");
     const std::string next = NextVersion(ZYL_VERSION);
     const fs::path upgrade =
         ZYLTest::MakePackage("External", build, dir.Path() / "upgrade", ".msi",
                              {"CPACK_PACKAGE_VERSION=" + next,
                               "CPACK_PACKAGE_FILE_NAME=ZYLVmoGenerateIdxBatch-" + next + "-win64"});
-    ASSERT_FALSE(msi.empty() || upgrade.empty());
+    ASSERT_FALSE(msi.empty() || rebuilt.empty() || upgrade.empty());
     EXPECT_EQ(msi.filename(), "ZYLVmoGenerateIdxBatch-" ZYL_VERSION "-win64.msi");
 
     const WinePrefix prefix(dir.Path() / "wineprefix");
@@ -158,7 +162,10 @@ TEST(Package, MsiInstallsUpgradesAndRemovesUnderWine) {
     // The check at the end sees what the installer records.
     EXPECT_NE(prefix.Registry(dir.Path()).find("ZYLVmoGenerateIdxBatch"), std::string::npos);
     ExpectJobRuns(prefix, dir.Path() / "job1");
-    ASSERT_EQ(prefix.Msiexec("/x", msi), 0);
+    // The rebuilt package replaces it (removing the rebuilt one alone leaves nothing).
+    ASSERT_EQ(prefix.Msiexec("/i", rebuilt), 0);
+    EXPECT_EQ(prefix.InstallPath(), kRoot);
+    ASSERT_EQ(prefix.Msiexec("/x", rebuilt), 0);
     EXPECT_EQ(prefix.InstallPath(), std::nullopt);
     EXPECT_FALSE(fs::exists(prefix.InstalledRoot()));
 
