@@ -20,11 +20,13 @@ const wchar_t kEnvironmentKey[] =
     L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const wchar_t kVariable[] = L"ZYLInstallPath";
 
-// A line in the installer's log (msiexec /l*v).
+// A line in the installer's log (msiexec /l*v). The text goes in as a field, not as the
+// template, so that brackets in a path are not taken for properties.
 void Log(MSIHANDLE install, const std::wstring& text) {
-    const MSIHANDLE record = MsiCreateRecord(0);
+    const MSIHANDLE record = MsiCreateRecord(1);
     if (record == 0) return;
-    MsiRecordSetStringW(record, 0, text.c_str());
+    MsiRecordSetStringW(record, 0, L"[1]");
+    MsiRecordSetStringW(record, 1, text.c_str());
     MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
     MsiCloseHandle(record);
 }
