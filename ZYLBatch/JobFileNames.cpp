@@ -1,6 +1,7 @@
 #include "JobFileNames.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ZYLBatch {
 
@@ -50,10 +51,26 @@ bool IsKnown(const JobFileName& entry) {
     return false;
 }
 
+// More edits than this and a name is no misspelling of a known one.
+std::size_t FarDistance(const std::string& name) {
+    return std::max<std::size_t>(2, name.size() / 3);
+}
+
 }  // namespace
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    // Three rows of the table: a swap looks two rows back.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    // A common start or end costs nothing, and leaving it out keeps the table small: a
+    // directory name shares its number with the name it is offered for, however long that is.
+    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+        a.remove_suffix(1);
+        b.remove_suffix(1);
+    }
+    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    if (a.size() < b.size()) std::swap(a, b);
+    // Three rows of the table, as long as the shorter text: a swap looks two rows back.
     std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -79,8 +96,15 @@ std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileNam
         const KnownName* nearest = nullptr;
         std::size_t nearestDistance = 0;
         const std::vector<KnownName> known = KnownNamesFor(entry.name);
+        const std::size_t misspelling = FarDistance(entry.name);
         for (const KnownName& candidate : known) {
-            const std::size_t distance = EditDistance(entry.name, candidate.name);
+            // No fewer edits than the lengths differ: a name far longer than a known one is far
+            // from it without a table.
+            const std::size_t lengths = entry.name.size() > candidate.name.size()
+                                            ? entry.name.size() - candidate.name.size()
+                                            : candidate.name.size() - entry.name.size();
+            const std::size_t distance =
+                lengths > misspelling ? lengths : EditDistance(entry.name, candidate.name);
             const bool sameSection = entry.section == candidate.section;
             if (!nearest || distance < nearestDistance ||
                 (distance == nearestDistance && sameSection && entry.section != nearest->section)) {
@@ -90,7 +114,7 @@ std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileNam
         }
         std::string text = "warning: [" + entry.section + "] " + entry.name + " is read by no job";
         // A name far from every known one is no misspelling of any: the section's names help more.
-        if (nearestDistance > std::max<std::size_t>(2, entry.name.size() / 3)) {
+        if (nearestDistance > misspelling) {
             text += "; the job reads in [" + entry.section + "]: " + SectionNames(entry.section);
         } else if (nearest->section == entry.section) {
             text += "; did you mean " + nearest->name + "?";

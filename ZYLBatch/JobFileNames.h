@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JobFile.h"
@@ -19,7 +20,8 @@ struct JobFileNameWarning {
 std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileName>& names);
 
 // The edit distance of two texts: insertions, deletions, substitutions and swaps of two
-// neighbouring bytes each count 1.
-std::size_t EditDistance(const std::string& a, const std::string& b);
+// neighbouring bytes each count 1. It costs the product of the lengths once their common start
+// and end are left out.
+std::size_t EditDistance(std::string_view a, std::string_view b);
 
 }  // namespace ZYLBatch

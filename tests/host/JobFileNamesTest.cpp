@@ -58,15 +58,54 @@ TEST(JobFileNames, AnUnknownNameGetsTheNearestKnownOne) {
     }
 }
 
+// A name that runs to the job file's limit costs no more than its length: a table of every byte of
+// it against a directory name as long (its own number) would take hours for these.
+TEST(JobFileNames, AVeryLongNameIsWarnedAboutInLinearTime) {
+    const std::string digits(1000000, '7');
+    struct Case {
+        std::string name;
+        std::string advice;
+    };
+    const std::string sectionNames =
+        "the job reads in [input]: PathsNumber, InputDirectories1 to "
+        "InputDirectoriesN, InputOverwrite";
+    const Case cases[] = {
+        // Its number is the directory name's: only the few letters before it differ.
+        {"X" + digits, "did you mean InputDirectories" + digits + "?"},
+        {"InputDirectorie" + digits, "did you mean InputDirectories" + digits + "?"},
+        // Far longer than every known name, its own number included.
+        {"X" + digits + "Y", sectionNames},
+        {digits + "Y" + digits, sectionNames},
+        {std::string(1000000, 'Q'), sectionNames},
+    };
+    for (const Case& c : cases) {
+        const auto warnings = UnknownNameWarnings({{"input", c.name, 2}});
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text,
+                  "warning: [input] " + c.name + " is read by no job; " + c.advice)
+            << c.name.substr(0, 40);
+    }
+}
+
 TEST(JobFileNames, EditDistance) {
     struct Case {
         const char* a;
         const char* b;
         std::size_t distance;
     };
-    const Case cases[] = {{"", "", 0},       {"", "abc", 3},           {"abc", "abc", 0},
-                          {"abc", "abd", 1}, {"abc", "acb", 1},        {"abc", "ab", 1},
-                          {"ab", "ba", 1},   {"kitten", "sitting", 3}, {"ca", "abc", 3}};
+    const Case cases[] = {{"", "", 0},
+                          {"", "abc", 3},
+                          {"abc", "abc", 0},
+                          {"abc", "abd", 1},
+                          {"abc", "acb", 1},
+                          {"abc", "ab", 1},
+                          {"ab", "ba", 1},
+                          {"kitten", "sitting", 3},
+                          {"ca", "abc", 3},
+                          // A common start and end change nothing, swaps beside them included.
+                          {"xaby", "xbay", 1},
+                          {"abcab", "bacba", 2},
+                          {"aaab", "aaba", 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(ZYLBatch::EditDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
         EXPECT_EQ(ZYLBatch::EditDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
