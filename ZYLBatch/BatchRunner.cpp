@@ -20,6 +20,7 @@
 #include "ProgramPath.h"
 #include "ProgressLine.h"
 #include "ScratchDirectory.h"
+#include "ShownText.h"
 
 namespace ZYLBatch {
 
@@ -239,7 +240,7 @@ class Batch {
         JudgeJobEnd(record);
         if (!m_settings.logDir) {
             // The whole log as one block, after its job, so that no two logs mix.
-            const std::string heading = "=== " + m_jobs[i].jobFile + " ===\n";
+            const std::string heading = "=== " + ShownText(m_jobs[i].jobFile) + " ===\n";
             errno = 0;
             const bool written =
                 std::fwrite(heading.data(), 1, heading.size(), stdout) == heading.size() &&

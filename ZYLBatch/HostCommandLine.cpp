@@ -44,10 +44,17 @@ std::string StoreText(HostCommand& command, const std::string& value) {
     return {};
 }
 
+// The job library's file: an empty one would be taken for the default, which it is not.
+std::string StoreLibrary(HostCommand& command, const std::string& value) {
+    if (value.empty()) return "the value is empty: name the job library's FILE";
+    command.library = value;
+    return {};
+}
+
 // Every option of every command. --help and --version are answered wherever they stand.
 const OptionSpec kOptions[] = {
     {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
-     StoreText<&HostCommand::library>},
+     StoreLibrary},
     {"--log", "FILE", kBoth,
      "write the batch log to FILE, created or truncated (default: standard output)",
      StoreText<&HostCommand::log>},

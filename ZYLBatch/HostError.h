@@ -8,7 +8,8 @@ namespace ZYLBatch {
 
 constexpr int kHostError = 2;
 
-// Writes "ZYLBatch: <message>" as a line on standard error; answers kHostError.
+// Writes "ZYLBatch: <message>" as a line on standard error, its control characters escaped as
+// ShownText does; answers kHostError.
 int HostError(const std::string& message);
 
 }  // namespace ZYLBatch

@@ -23,6 +23,7 @@
 #include "JobRunner.h"
 #include "LoggedCommand.h"
 #include "ScratchDirectory.h"
+#include "ShownText.h"
 
 namespace ZYLBatch {
 
@@ -82,8 +83,8 @@ bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
     // A misspelt name would only show as a parameter that the job cannot get.
     for (const JobFileNameWarning& warning : UnknownNameWarnings(parsed.names)) {
         if (!warn) break;
-        std::fprintf(stderr, "ZYLBatch: %s:%d: %s\n", name.c_str(), warning.line,
-                     warning.text.c_str());
+        const std::string line = name + ":" + std::to_string(warning.line) + ": " + warning.text;
+        std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(line).c_str());
     }
     setup = std::move(*parsed.setup);
     if (text) *text = std::move(content);

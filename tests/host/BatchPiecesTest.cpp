@@ -8,6 +8,7 @@
 #include "JobOutcome.h"
 #include "JsonText.h"
 #include "LoggedCommand.h"
+#include "ShownText.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
@@ -20,6 +21,30 @@ using ZYLTest::Utf8;
 using ZYLTest::ExpectedLog::CommandLines;
 using ZYLTest::ExpectedLog::CreatedLines;
 using ZYLTest::ExpectedLog::OutputSection;
+
+TEST(ShownText, EscapesControlCharactersAndKeepsTheRest) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"C:\\jobs\\a b.job \xC3\xB6 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "C:\\jobs\\a b.job \xC3\xB6 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\x1B[31mb\nc\r\t", "a\\x1B[31mb\\x0Ac\\x0D\\x09"},
+        {std::string("\x00\x01\x1F\x7F", 4), "\\x00\\x01\\x1F\\x7F"},
+        // C1 controls (a CSI among them) and the Unicode line breaks, each byte of them.
+        {"\xC2\x9B"
+         "2J \xC2\x85 \xC2\xA0 \xE2\x80\xA8\xE2\x80\xA9",
+         "\\xC2\\x9B"
+         "2J \\xC2\\x85 \xC2\xA0 \\xE2\\x80\\xA8\\xE2\\x80\\xA9"},
+        // Bytes outside well-formed UTF-8, one by one.
+        {"a\xFF\xC0\xAF\xED\xA0\x80\xE2\x82", "a\\xFF\\xC0\\xAF\\xED\\xA0\\x80\\xE2\\x82"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZYLBatch::ShownText(c.text), c.shown) << c.text;
+    }
+}
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
     struct Case {

@@ -160,6 +160,11 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         {{"run", "job", "--lib", "x"}, "--lib: unknown option of run" + runOptions},
         {{"run", "job", "--log", "a", "--log", "b"}, "--log: given twice"},
         {{"run", "job", "--help=yes"}, "--help: takes no value"},
+        // An empty library is not the default one.
+        {{"run", "job", "--library="},
+         "--library: the value is empty: name the job library's FILE"},
+        {{"qst", "--library", "", "1"},
+         "--library: the value is empty: name the job library's FILE"},
         {{"qst", "--state", "s"},  // qst publishes nothing
          "--state: not an option of qst (its options: --library, --log)"},
         {{"run", "job", "--repeat", "0"}, "--repeat: 0: not a count from 1 to 1000000000"},

@@ -348,6 +348,47 @@ TEST_F(HostProgram, AMisspeltNameIsWarnedAboutAndTheJobRunsAsTheEntryDecides) {
                          "ERROR : Impossible to get the overwriting value\n"));
 }
 
+// A name from a job file, and on POSIX the job file's own name, reach the terminal escaped: no
+// escape sequence acts and no line breaks, in a warning, a host error and a batch log's heading.
+TEST_F(HostProgram, ControlCharactersInNamesShowEscaped) {
+#if defined(_WIN32)
+    const std::string name = "job.ini";  // a Windows file name holds no control character
+    const std::string shownName = name;
+#else
+    const std::string name = "a\x1B[2Jb\nc.job";
+    const std::string shownName = "a\\x1B[2Jb\\x0Ac.job";
+#endif
+    const std::string job =
+        WriteJob(name, std::string("[input]\nInput\x1B]0;x\x07Overwrite = 1\n") +
+                           "Paths\x7FNumber = 1\n[output]\nOutputDirectory = x\n");
+    const std::string shownJob = File(shownName);
+    const ProgramRun run = Batch({"run", job, "--log", File("log.txt")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "ZYLBatch: " + shownJob +
+                  ":2: warning: [input] Input\\x1B]0;x\\x07Overwrite is read by no job; did you "
+                  "mean InputOverwrite?\n"
+                  "ZYLBatch: " +
+                  shownJob +
+                  ":3: warning: [input] Paths\\x7FNumber is read by no job; did you mean "
+                  "PathsNumber?\n");
+
+    // A host error names the file and the name as the warning does.
+    const std::string twice = WriteJob(name, "[input]\nA\x1B = 1\nA\x1B = 2\n");
+    const ProgramRun refused = Batch({"run", twice});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.err,
+              "ZYLBatch: " + shownJob + ":3: the name A\\x1B given twice in this section\n");
+
+    // In a batch, each log's heading names its job file escaped too.
+    const std::string other = WriteJob("other.job", kJobWithoutInput);
+    WriteJob(name, kJobWithoutInput);
+    const ProgramRun batch = Batch({"run", job, other});
+    EXPECT_EQ(batch.exitStatus, 1) << batch.err;
+    EXPECT_NE(batch.out.find("=== " + shownJob + " ===\n"), std::string::npos) << batch.out;
+    EXPECT_EQ(batch.out.find('\x1B'), std::string::npos) << batch.out;
+}
+
 #if !defined(_WIN32)
 TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
     const std::string job = WriteJob("job.ini", kJobWithoutInput);

@@ -86,6 +86,55 @@ TEST_F(Install, TheInstalledPagesLinkToEachOtherInTheirFolder) {
     EXPECT_LT(note, readme.find("cmake --workflow")) << readme.substr(0, 300);
 }
 
+// The directories an installed ELF file names for its libraries (RUNPATH or RPATH), as given.
+std::vector<std::string> LibrarySearchPath(const fs::path& file) {
+    const ProgramRun dynamic = RunProgram(ZYL_READELF, {"-d", file.string()});
+    EXPECT_EQ(dynamic.exitStatus, 0) << file << dynamic.err;
+    std::vector<std::string> directories;
+    std::istringstream lines(dynamic.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(RUNPATH)") == std::string::npos &&
+            line.find("(RPATH)") == std::string::npos) {
+            continue;
+        }
+        const std::size_t open = line.find('[');
+        const std::size_t close = line.rfind(']');
+        std::istringstream entries(line.substr(open + 1, close - open - 1));
+        for (std::string entry; std::getline(entries, entry, ':');) directories.push_back(entry);
+    }
+    return directories;
+}
+
+bool IsElfFile(const fs::path& file) {
+    return ZYLTest::ReadFile(file).rfind(std::string(1, '\x7F') + "ELF", 0) == 0;
+}
+
+// A directory that a file searches for libraries runs whatever library is planted there: each one
+// is the install's own, by $ORIGIN, and the generator, which links no library of ours, has none.
+TEST_F(Install, NoInstalledFileSearchesADirectoryThePackageDoesNotOwn) {
+    if (std::string(ZYL_READELF).empty()) GTEST_SKIP() << "no readelf found to read the files";
+    const fs::path prefix = fs::canonical(InstallInto("prefix"));
+    std::size_t elfFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        if (!entry.is_regular_file() || entry.is_symlink() || !IsElfFile(entry.path())) continue;
+        ++elfFiles;
+        const std::string origin = entry.path().parent_path().string();
+        for (const std::string& directory : LibrarySearchPath(entry.path())) {
+            SCOPED_TRACE(entry.path().string() + ": " + directory);
+            ASSERT_EQ(directory.rfind("$ORIGIN", 0), 0u) << "not relative to the file";
+            const fs::path searched = fs::weakly_canonical(origin + directory.substr(7));
+            EXPECT_TRUE(fs::is_directory(searched)) << "the install makes no " << searched;
+            const std::string text = searched.string() + "/";
+            EXPECT_EQ(text.rfind(prefix.string() + "/", 0), 0u) << searched << " is outside";
+        }
+    }
+    EXPECT_GE(elfFiles, 4u);  // the two programs, the generator's copy and the libraries
+    for (const fs::path& generator : {prefix / "bin" / "ZYLVmoGenerateIdx",
+                                      prefix / "code" / "bin" / "ZYLVmoGenerateIdx.exe"}) {
+        EXPECT_EQ(LibrarySearchPath(generator), std::vector<std::string>{}) << generator;
+    }
+}
+
 TEST_F(Install, AMovedInstallRootRunsAJobWithOnlyZYLInstallPath) {
     const fs::path installed = InstallInto("prefix");
     // A blank in the new place: the generator's path then needs its quotes.
