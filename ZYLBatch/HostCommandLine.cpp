@@ -290,6 +290,12 @@ CommandLineResult ParseHostCommandLine(const std::vector<std::string>& args) {
         result.command = command;
         return result;
     }
+    // As after a command: "--help=x" is --help with a value, not an unknown command.
+    const std::string firstName = first.substr(0, first.find('='));
+    if (firstName != first && (firstName == "--help" || firstName == "--version")) {
+        result.error = firstName + ": takes no value";
+        return result;
+    }
     for (const CommandSpec& spec : kCommands) {
         if (first != spec.name) continue;
         command.kind =

@@ -12,6 +12,9 @@ namespace ZYLBatch {
 
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const std::filesystem::path& path);
+// A path that the job names with backslashes, as the system opens it: on POSIX every backslash is
+// a slash; Windows takes it as it is.
+std::string SystemPathText(const std::string& jobPath);
 
 // std::fopen for a UTF-8 path (the W form on Windows). Null with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);

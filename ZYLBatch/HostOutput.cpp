@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "HostFiles.h"
 #include "batch/ZYLBatchHostModel.h"
@@ -54,6 +55,9 @@ void HostOutput::Attach() {
 
 void HostOutput::WriteLog(const char* data, std::size_t size) {
     if (m_recording) m_recordedLog.append(data, size);
+    if (!m_watched.empty() && !m_watchedLogged) {
+        m_watchedLogged = std::string_view(data, size).find(m_watched) != std::string_view::npos;
+    }
     // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
     // failure is reported when the output is closed.
     if (m_logError != 0) return;

@@ -31,6 +31,10 @@ class HostOutput {
     const std::string& RecordedLog() const { return m_recordedLog; }
     const std::vector<int>& RecordedStates() const { return m_recordedStates; }
 
+    // Notes whether a job logs this line, for a word of the host's own after the job.
+    void WatchFor(std::string line) { m_watched = std::move(line); }
+    bool WatchedLineLogged() const { return m_watchedLogged; }
+
     // Stops handing them over and closes the files. False with the failing file when something
     // could not be written.
     bool Close(std::string& failedFile, std::string& cause);
@@ -51,6 +55,8 @@ class HostOutput {
     bool m_recording = false;
     std::string m_recordedLog;
     std::vector<int> m_recordedStates;
+    std::string m_watched;
+    bool m_watchedLogged = false;
 };
 
 }  // namespace ZYLBatch

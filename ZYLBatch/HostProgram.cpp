@@ -10,6 +10,7 @@
 #include "BatchReport.h"
 #include "BatchRunner.h"
 #include "ChildHosts.h"
+#include "GeneratorLookup.h"
 #include "HostCommandLine.h"
 #include "HostError.h"
 #include "HostFiles.h"
@@ -31,6 +32,8 @@ namespace {
 
 // The overwrite choice, the output directory and the output file name.
 constexpr std::size_t kCommandLineEntryArguments = 3;
+// The command-line entry's answer when the environment declares no directory.
+constexpr int kQstNoDirectory = 2;
 
 // A job file holds a few parameters: one past this size is refused, read no further than that.
 constexpr std::size_t kJobFileLimit = 4u << 20;
@@ -158,6 +161,7 @@ int RunInProcess(const HostCommand& command, const std::string& path) {
         record.index = JobIndexPath(setup);
         record.log = log;
     }
+    output.WatchFor(kGeneratorNotFoundLine);
     output.Attach();
     record.start = std::chrono::system_clock::now();
     const auto begin = std::chrono::steady_clock::now();
@@ -168,6 +172,8 @@ int RunInProcess(const HostCommand& command, const std::string& path) {
     }
     int status = answer == 0 ? 0 : 1;
     if (!CloseOutput(output)) status = kHostError;
+    // The log's fixed texts name neither the variable's value nor the files looked for.
+    if (output.WatchedLineLogged()) HostError(GeneratorNotFoundText());
     if (!report.IsOpen()) return status;
 
     record.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -244,17 +250,23 @@ int CallCommandLineEntry(const HostCommand& command, const std::string& programN
     if (!LoadLibrary(command, library)) return kHostError;
     HostOutput output;
     if (!OpenOutput(command.log, command.state, output)) return kHostError;
+    output.WatchFor(kGeneratorNotFoundLine);
     output.Attach();
     std::vector<std::string> arguments{programName};
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
     const int answer = RunCommandLineEntry(arguments, library.BatchMainQST());
     if (!CloseOutput(output)) return kHostError;
-    // The entry answers 1 without a line of its own: the host says what it wanted.
+    if (output.WatchedLineLogged()) HostError(GeneratorNotFoundText());
+    // The entry answers 1 and 2 without a line of its own: the host says what it wanted, and 2
+    // comes with one line as a host error does.
     if (command.arguments.size() != kCommandLineEntryArguments) {
         const std::string message =
             "ZYLBatch: qst: takes three ARGs, " + std::to_string(command.arguments.size()) +
             " given (the entry answered " + std::to_string(answer) + ")\n" + QstUsageText();
         std::fputs(message.c_str(), stderr);
+    } else if (answer == kQstNoDirectory) {
+        HostError("qst: the environment declares no directory to index: " + InstallPathText() +
+                  " (it names the install roots, and without one no other directory counts)");
     }
     return answer;
 }

@@ -12,7 +12,13 @@ const char kUsageDetails[] =
     "through a temporary file and a rename, so an earlier index stays whole on failure.\n"
     "The batch job starts it with its output path and directories. Exit status: 0 the index was\n"
     "written; 1 a directory could not be read or the index could not be written (the reason\n"
-    "on standard error); 2 a usage error.\n";
+    "on standard error); 2 a usage error.\n"
+    "\n"
+    "Options, each alone:\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n";
+
+const char kVersionText[] = "ZYLVmoGenerateIdx " ZYL_VERSION "\n";
 
 bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed) {
     // An empty output path would put ".ZYLNxoIdx" into whatever the working directory is.

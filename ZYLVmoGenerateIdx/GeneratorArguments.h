@@ -9,6 +9,7 @@ namespace ZYLGenerator {
 extern const char kIndexExtension[];  // what the index path adds to OUTPUT_PATH
 extern const char kUsageLine[];
 extern const char kUsageDetails[];  // what --help adds to the usage line
+extern const char kVersionText[];   // what --version shows, one line
 
 struct GeneratorArguments {
     std::string indexPath;                      // OUTPUT_PATH and kIndexExtension, native

@@ -43,6 +43,11 @@ int Run(const std::vector<std::string>& args) {
         std::printf("%s\n%s", kUsageLine, kUsageDetails);
         return 0;
     }
+    // One argument alone is never a run, which needs a directory too.
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs(kVersionText, stdout);
+        return 0;
+    }
     GeneratorArguments arguments;
     if (!ParseArguments(args, arguments)) {
         std::fprintf(stderr, "%s\n", kUsageLine);

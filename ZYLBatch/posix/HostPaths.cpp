@@ -1,4 +1,5 @@
 #include "HostFiles.h"
+#include "ZYLSeparators.h"
 
 namespace ZYLBatch {
 
@@ -9,6 +10,10 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 
 std::string Utf8FromPath(const std::filesystem::path& path) {
     return path.string();
+}
+
+std::string SystemPathText(const std::string& jobPath) {
+    return ZYLPathText::SlashSeparated(jobPath);
 }
 
 }  // namespace ZYLBatch

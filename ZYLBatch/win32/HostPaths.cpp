@@ -11,4 +11,8 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
     return path.u8string();
 }
 
+std::string SystemPathText(const std::string& jobPath) {
+    return jobPath;
+}
+
 }  // namespace ZYLBatch

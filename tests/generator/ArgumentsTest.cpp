@@ -25,14 +25,24 @@ TEST(GeneratorArgumentsTest, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
 }
 
-TEST(GeneratorArgumentsTest, HelpGoesToStandardOutputAndExitsZero) {
+TEST(GeneratorArgumentsTest, HelpAndVersionGoToStandardOutputAndExitZero) {
     for (const char* option : {"--help", "-h"}) {
         const ZYLTest::ProgramRun run = ZYLTest::RunProgram(ZYLTest::RealGenerator(), {option});
         EXPECT_EQ(run.exitStatus, 0) << option;
         EXPECT_EQ(run.out.rfind("usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...", 0), 0u)
             << run.out;
+        // Both spellings are listed, and the version.
+        for (const char* listed : {"-h, --help", "--version"}) {
+            EXPECT_NE(run.out.find(listed), std::string::npos) << run.out;
+        }
         EXPECT_EQ(run.err, "");
     }
+    const ZYLTest::ProgramRun version =
+        ZYLTest::RunProgram(ZYLTest::RealGenerator(), {"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find_first_of("\r\n")),
+              "ZYLVmoGenerateIdx " ZYL_VERSION);
+    EXPECT_EQ(version.err, "");
 }
 
 #if !defined(_WIN32)

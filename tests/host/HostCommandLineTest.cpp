@@ -160,6 +160,8 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         {{"run", "job", "--lib", "x"}, "--lib: unknown option of run" + runOptions},
         {{"run", "job", "--log", "a", "--log", "b"}, "--log: given twice"},
         {{"run", "job", "--help=yes"}, "--help: takes no value"},
+        {{"--help=x"}, "--help: takes no value"},
+        {{"--version="}, "--version: takes no value"},
         // An empty library is not the default one.
         {{"run", "job", "--library="},
          "--library: the value is empty: name the job library's FILE"},

@@ -2,6 +2,8 @@
 // recording generator; its exit status, its standard streams, the log and the state file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
@@ -412,12 +414,62 @@ TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
 }
 #endif
 
-TEST_F(HostProgram, QstAnswersWithoutAnyLine) {
-    // No directory in the environment: answer 2, which is the entry's, not a host error.
-    const ProgramRun empty = Batch({"qst", "1", Utf8(m_dir.Path()), "idx"});
-    EXPECT_EQ(empty.exitStatus, 2);
-    EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "");
+// Without a usable ZYLInstallPath the log says only that no generator was found; the host's line
+// after the job names the variable's value and every file the job looked for.
+TEST_F(HostProgram, NoGeneratorFoundNamesTheVariableAndTheFilesLookedFor) {
+    fs::create_directories(m_dir.Path() / "out");
+    m_out = File("out");
+    const std::string job = WriteJob("job.ini", JobText({m_out}, "1"));
+    const std::string a = File("a");
+    const std::string b = File("b");
+    // The job's candidate as the system opens it: on POSIX its backslashes are slashes.
+    const auto candidate = [](std::string root, const char* separator = "\\") {
+        root += separator + std::string("code\\bin\\ZYLVmoGenerateIdx.exe");
+#if !defined(_WIN32)
+        std::replace(root.begin(), root.end(), '\\', '/');
+#endif
+        return root;
+    };
+    struct Case {
+        std::optional<std::string> installPath;
+        std::string line;
+    };
+    const Case cases[] = {
+        {std::nullopt,
+         "ZYLInstallPath is not set; the job looks for <root>/code/bin/ZYLVmoGenerateIdx.exe in "
+         "each of its \";\"-separated roots"},
+        // Empty entries name no root; a trailing separator takes no other.
+        {a + ";;" + b + "/", "ZYLInstallPath is \"" + a + ";;" + b + "/\"; looked for " +
+                                 candidate(a) + ", " + candidate(b + "/", "")},
+        {";", "ZYLInstallPath is \";\", which names no install root"},
+    };
+    const std::string fixedTexts =
+        "ERROR : Impossible to find the command to execute\n";  // the job's own, as they were
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installPath.value_or("(not set)"));
+        ScopedEnv installPath("ZYLInstallPath", c.installPath);
+        const ProgramRun run = Batch({"run", job, "--log", File("log.txt")});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "ZYLBatch: no generator found: " + c.line + "\n");
+        const std::string log = ReadFile(m_dir.Path() / "log.txt");
+        EXPECT_TRUE(EndsWith(log, fixedTexts)) << log;
+        EXPECT_EQ(Count(log, "ERROR : Impossible to get install paths\n"), c.installPath ? 0u : 1u);
+        EXPECT_EQ(Count(log, "ZYLInstallPath"), 0u) << log;
+    }
+
+    // qst the same; without an install root it answers 2, with the one line that 2 means.
+    ScopedEnv wrong("ZYLInstallPath", a);
+    const ProgramRun found = Batch({"qst", "--log", File("log.txt"), "1", m_out, "idx"});
+    EXPECT_EQ(found.exitStatus, 8);
+    EXPECT_EQ(found.err, "ZYLBatch: no generator found: ZYLInstallPath is \"" + a +
+                             "\"; looked for " + candidate(a) + "\n");
+    ZYLTest::SetEnv("ZYLInstallPath", std::nullopt);
+    const ProgramRun unset = Batch({"qst", "1", m_out, "idx"});
+    EXPECT_EQ(unset.exitStatus, 2);
+    EXPECT_EQ(unset.out, "");
+    EXPECT_EQ(unset.err,
+              "ZYLBatch: qst: the environment declares no directory to index: ZYLInstallPath is "
+              "not set (it names the install roots, and without one no other directory counts)\n");
 }
 
 }  // namespace

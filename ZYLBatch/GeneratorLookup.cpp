@@ -1,0 +1,70 @@
+#include "GeneratorLookup.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "HostFiles.h"
+#include "platform/ZYLFoundation.h"
+
+namespace ZYLBatch {
+
+namespace {
+
+constexpr char kInstallPathVariable[] = "ZYLInstallPath";
+
+// The value as the job's lookup reads it, or nothing when it cannot be read.
+std::optional<std::string> InstallPath() {
+    char* buffer = nullptr;
+    const int status = ZYLGetEnvValue(kInstallPathVariable, &buffer);
+    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+    if (status != 0 || buffer == nullptr) return std::nullopt;
+    return std::string(buffer);
+}
+
+// The job's candidates: each non-empty ";"-separated root, a backslash unless the root ends with a
+// separator, then code\bin\ZYLVmoGenerateIdx.exe.
+std::vector<std::string> Candidates(const std::string& roots) {
+    std::vector<std::string> candidates;
+    for (std::size_t start = 0; start <= roots.size();) {
+        std::size_t end = roots.find(';', start);
+        if (end == std::string::npos) end = roots.size();
+        if (end > start) {
+            std::string candidate = roots.substr(start, end - start);
+            if (candidate.back() != '\\' && candidate.back() != '/') candidate += '\\';
+            candidates.push_back(candidate + "code\\bin\\ZYLVmoGenerateIdx.exe");
+        }
+        start = end + 1;
+    }
+    return candidates;
+}
+
+}  // namespace
+
+const char kGeneratorNotFoundLine[] = "ERROR : Impossible to find the command to execute\n";
+
+std::string InstallPathText() {
+    const std::optional<std::string> value = InstallPath();
+    return std::string(kInstallPathVariable) +
+           (value ? " is \"" + *value + "\"" : std::string(" is not set"));
+}
+
+std::string GeneratorNotFoundText() {
+    std::string text = "no generator found: " + InstallPathText();
+    const std::optional<std::string> value = InstallPath();
+    if (!value) {
+        return text +
+               "; the job looks for <root>/code/bin/ZYLVmoGenerateIdx.exe in each of its "
+               "\";\"-separated roots";
+    }
+    const std::vector<std::string> candidates = Candidates(*value);
+    if (candidates.empty()) return text + ", which names no install root";
+    text += "; looked for ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + SystemPathText(candidates[i]);
+    }
+    return text;
+}
+
+}  // namespace ZYLBatch
