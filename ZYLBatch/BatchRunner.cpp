@@ -253,8 +253,8 @@ class Batch {
         // naming its job.
         record.errorOutput = ReadOrEmpty(m_files[i].output);
         if (!record.errorOutput->empty()) {
-            const std::string lines =
-                EachLinePrefixed("ZYLBatch: " + m_jobs[i].jobFile + ": ", *record.errorOutput);
+            const std::string lines = EachLinePrefixed(
+                "ZYLBatch: " + ShownText(m_jobs[i].jobFile) + ": ", *record.errorOutput);
             std::fwrite(lines.data(), 1, lines.size(), stderr);
             std::fflush(stderr);
         }

@@ -382,13 +382,21 @@ TEST_F(HostProgram, ControlCharactersInNamesShowEscaped) {
     EXPECT_EQ(refused.err,
               "ZYLBatch: " + shownJob + ":3: the name A\\x1B given twice in this section\n");
 
-    // In a batch, each log's heading names its job file escaped too.
+    // In a batch, each log's heading and each line of the job's own standard error (here: no
+    // generator found, without ZYLInstallPath) name its job file escaped too.
     const std::string other = WriteJob("other.job", kJobWithoutInput);
-    WriteJob(name, kJobWithoutInput);
+    fs::create_directories(m_dir.Path() / "out");
+    m_out = File("out");
+    WriteJob(name, JobText({m_out}, "1"));
     const ProgramRun batch = Batch({"run", job, other});
     EXPECT_EQ(batch.exitStatus, 1) << batch.err;
     EXPECT_NE(batch.out.find("=== " + shownJob + " ===\n"), std::string::npos) << batch.out;
-    EXPECT_EQ(batch.out.find('\x1B'), std::string::npos) << batch.out;
+    EXPECT_NE(batch.err.find("ZYLBatch: " + shownJob + ": ZYLBatch: no generator found: "),
+              std::string::npos)
+        << batch.err;
+    for (const std::string* stream : {&batch.out, &batch.err}) {
+        EXPECT_EQ(stream->find('\x1B'), std::string::npos) << *stream;
+    }
 }
 
 #if !defined(_WIN32)
