@@ -83,13 +83,23 @@ ChildHosts::ChildHosts() : m_state(new State) {
         g_wakeWrite = wake[1];
     }
     g_stopRequest = 0;
+    // SA_RESTART: a write that blocks behind a slow reader (the logs, the report) goes on when a
+    // child ends or a stop arrives, instead of failing with EINTR.
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnStop;
+    action.sa_flags = SA_RESTART;
     std::size_t slot = 0;
-    for (int signal : kStopSignals) sigaction(signal, &action, &m_state->previous[slot++]);
+    for (int signal : kStopSignals) {
+        struct sigaction& previous = m_state->previous[slot++];
+        sigaction(signal, nullptr, &previous);
+        // A stop signal that the run was started with ignored (nohup) stays ignored: it neither
+        // stops the run nor reaches the jobs.
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     action.sa_handler = OnChild;
-    action.sa_flags = SA_NOCLDSTOP;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &action, &m_state->previous[slot]);
 }
 
@@ -118,10 +128,11 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // The child starts with the dispositions and the mask of a freshly started program.
+    // The child starts with an empty mask and SIGCHLD and SIGPIPE at their defaults. The stop
+    // signals that the run catches are reset by the exec itself; those it was started with
+    // ignored stay ignored in the child.
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : kStopSignals) sigaddset(&defaults, signal);
     sigaddset(&defaults, SIGCHLD);
     sigaddset(&defaults, SIGPIPE);
     sigset_t none;

@@ -733,6 +733,111 @@ TEST_F(HeldBatchRun, EachStoppedJobReportsTheSignalSentToTheRunner) {
         EXPECT_EQ(Field(summary, "stopped_by"), std::to_string(stop)) << summary;
     }
 }
+
+// A stop signal that the run was started with ignored (nohup) stays ignored by the run, its job
+// hosts and their generators: sent to all of them at once, as a closed terminal sends SIGHUP, it
+// ends nothing, and every job writes its index once its generator is let go.
+TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
+    const Args two{Job("a.job", "a"), Job("b.job", "b"), "--jobs", "2"};
+    const Args one{Job("a.job", "a")};
+    struct Case {
+        const char* name;
+        int signal;
+        const Args& jobs;
+    };
+    const Case cases[] = {{"SIGHUP, two jobs", SIGHUP, two},
+                          {"SIGINT, two jobs", SIGINT, two},
+                          {"SIGHUP, one job in the runner's process", SIGHUP, one},
+                          {"SIGINT, one job in the runner's process", SIGINT, one}};
+    const fs::path out = m_dir.Path() / "runner.out";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directories(m_dir.Path() / "out");
+        const std::string hold = Path("hold");
+        fs::remove(ZYLTest::FromUtf8(hold));
+        fs::remove(ZYLTest::FromUtf8(hold + ".pid"));
+        ScopedEnv holding("ZYL_RECORD_HOLD", hold);
+        Args args{"run"};
+        args.insert(args.end(), c.jobs.begin(), c.jobs.end());
+        const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ZYLTest::StartConditions conditions;
+        conditions.output = conditions.error = output;
+        conditions.ignoredSignals = {c.signal};
+        conditions.ownGroup = true;
+        const pid_t runner = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        close(output);
+        ASSERT_GT(runner, 0);
+        const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+        for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(fs::exists(pidFile)) << "no generator started";
+        EXPECT_EQ(kill(-runner, c.signal), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time to act on it
+        ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(60), status))
+            << "the run hangs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFile(out);
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+        EXPECT_EQ(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"), c.jobs.size() > 1);
+    }
+}
+
+// The run's writes blocked behind a reader that starts late, while jobs end meanwhile: the logs on
+// standard output (a pipe), and the report into a FIFO. Each pipe holds only 4 KiB, so that the
+// writes block early. No write may fail for the signals that the ended jobs send the run.
+TEST_F(BatchRun, WritesBlockedBehindASlowReaderSurviveTheJobsEndingMeanwhile) {
+    Args jobs;
+    for (int i = 0; i < 40; ++i)
+        jobs.push_back(Job("j" + std::to_string(i) + ".job", "j" + std::to_string(i)));
+    const std::string fifo = Path("report.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path errors = m_dir.Path() / "runner.err";
+    for (const bool toReport : {false, true}) {
+        SCOPED_TRACE(toReport ? "the report into a FIFO" : "the logs into a pipe");
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directories(m_dir.Path() / "out");
+        fs::remove_all(m_dir.Path() / "logs");
+        int channel[2] = {-1, -1};
+        if (toReport) {
+            // Opened for reading first, so that the run's open does not wait for a reader.
+            channel[0] = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } else {
+            ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+        }
+        ASSERT_GE(channel[0], 0);
+        fcntl(channel[0], F_SETPIPE_SZ, 4096);
+        Args args{"run", "--jobs", "8"};
+        if (toReport) args.insert(args.end(), {"--log-dir", Path("logs"), "--report", fifo});
+        args.insert(args.end(), jobs.begin(), jobs.end());
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ZYLTest::StartConditions conditions;
+        conditions.output = toReport ? ZYLTest::kNullDevice : channel[1];
+        conditions.error = errorFile;
+        const pid_t runner = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        close(errorFile);
+        if (channel[1] >= 0) close(channel[1]);
+        ASSERT_GT(runner, 0);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        fcntl(channel[0], F_SETFL, 0);
+        std::string read;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+            if (n > 0) read.append(buffer, static_cast<std::size_t>(n));
+            if (n < 0 && errno != EINTR) break;
+        }
+        close(channel[0]);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(60), status))
+            << "the run hangs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadFile(errors), "");
+        EXPECT_EQ(Count(read, toReport ? "\"outcome\":\"succeeded\"" : "=== "), jobs.size());
+    }
+}
 #endif
 
 }  // namespace

@@ -9,6 +9,10 @@
 //   ZYL_RECORD_HOLD      after recording and before writing the index, write its process id to
 //                        "<value>.pid" and wait until a file "<value>" exists, so that a test can
 //                        stop a job while its generator runs
+//   ZYL_RECORD_DISPOSITIONS (POSIX) at start, write "<signal> ignored" or "<signal> default", one
+//                        line each, for SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGXFSZ
+//   ZYL_RECORD_CAUGHT    (POSIX) catch SIGHUP, SIGINT, SIGQUIT and SIGTERM, even where they came
+//                        ignored, and append the number of each one received, one a line
 //   ZYL_RECORD_HANDSHAKE (POSIX) before ending, write one byte to the FIFO "<value>.ready" and
 //                        wait for one byte from the FIFO "<value>.go", so that a test knows when
 //                        each run is under way and decides when it may end
@@ -25,6 +29,8 @@
 #include <windows.h>
 #else
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <csignal>
 #endif
@@ -101,8 +107,49 @@ void Hold(const std::string& path) {
     }
 }
 
+#if !defined(_WIN32)
+constexpr int kRecordedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGXFSZ};
+
+void RecordDispositions(const std::string& path) {
+    std::FILE* out = OpenForWriting(path);
+    if (!out) return;
+    for (int signalNumber : kRecordedSignals) {
+        struct sigaction current {};
+        sigaction(signalNumber, nullptr, &current);
+        std::fprintf(out, "%d %s\n", signalNumber,
+                     current.sa_handler == SIG_IGN ? "ignored" : "default");
+    }
+    std::fclose(out);
+}
+
+int g_caughtFile = -1;
+
+extern "C" void NoteCaught(int signalNumber) {
+    char line[4] = {static_cast<char>('0' + signalNumber / 10),
+                    static_cast<char>('0' + signalNumber % 10), '\n', 0};
+    const char* text = signalNumber < 10 ? line + 1 : line;
+    [[maybe_unused]] const ssize_t written = write(g_caughtFile, text, signalNumber < 10 ? 2 : 3);
+}
+
+void CatchStops(const std::string& path) {
+    g_caughtFile = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct sigaction action {};
+    action.sa_handler = NoteCaught;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+        sigaction(signalNumber, &action, nullptr);
+}
+#endif
+
 int Run(const std::vector<std::string>& args) {
     bool isSet = false;
+#if !defined(_WIN32)
+    const std::string dispositions = Env("ZYL_RECORD_DISPOSITIONS", &isSet);
+    if (isSet && !dispositions.empty()) RecordDispositions(dispositions);
+    const std::string caught = Env("ZYL_RECORD_CAUGHT", &isSet);
+    if (isSet && !caught.empty()) CatchStops(caught);
+#endif
     std::string recordFile = Env("ZYL_RECORD_FILE", &isSet);
     if (isSet && !recordFile.empty()) {
         std::FILE* out = OpenForWriting(recordFile);

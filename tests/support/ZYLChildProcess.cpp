@@ -227,6 +227,41 @@ pid_t StartProgramInOwnGroup(const fs::path& program, const std::vector<std::str
     return pid;
 }
 
+pid_t StartProgramAs(const fs::path& program, const std::vector<std::string>& arguments,
+                     const StartConditions& conditions) {
+    const ArgumentVector argv(program, arguments);
+    const int sources[3] = {conditions.input, conditions.output, conditions.error};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    // Only async-signal-safe calls from here on. Each source first moves above 2, so that putting
+    // one in place never closes another that is still to come.
+    const int nullDevice = open("/dev/null", O_RDWR | O_CLOEXEC);
+    int moved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        const int source = sources[fd] == kNullDevice ? nullDevice : sources[fd];
+        moved[fd] = source == kClosed ? -1 : fcntl(source, F_DUPFD_CLOEXEC, 3);
+        if (source != kClosed && moved[fd] < 0) _exit(126);
+    }
+    for (int fd = 0; fd < 3; ++fd) {
+        if (moved[fd] < 0) {
+            close(fd);
+        } else if (dup2(moved[fd], fd) != fd) {
+            _exit(126);
+        }
+    }
+    for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) signal(stop, SIG_DFL);
+    for (int ignored : conditions.ignoredSignals) signal(ignored, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (conditions.ownGroup) setpgid(0, 0);
+    execve(program.c_str(), argv.Get(), environ);
+    _exit(127);
+}
+
 int WaitForProgram(pid_t pid) {
     int status = 0;
     if (!Wait(pid, status) || !WIFEXITED(status)) return -1;

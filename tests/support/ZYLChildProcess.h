@@ -66,6 +66,25 @@ int WaitForProgram(pid_t pid);
 // fails with its own message instead of hanging.
 bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status);
 
+// What a parent leaves a program that StartProgramAs starts: descriptors 0 to 2 (a descriptor of
+// this process, kNullDevice or kClosed), the signals it starts with ignored (nohup), a process
+// group of its own. The stop signals not named are at their defaults, the mask is empty, and no
+// core file is written.
+constexpr int kNullDevice = -1;
+constexpr int kClosed = -2;
+struct StartConditions {
+    int input = kNullDevice;
+    int output = kNullDevice;
+    int error = kNullDevice;
+    std::vector<int> ignoredSignals;
+    bool ownGroup = false;
+};
+
+// Starts program with the arguments after its name under those conditions; answers the process
+// id, or -1.
+pid_t StartProgramAs(const std::filesystem::path& program,
+                     const std::vector<std::string>& arguments, const StartConditions& conditions);
+
 // As RunCapturingErrorOutput, with the child's soft and hard limits of open files set to
 // openFiles before it starts the program.
 ErrorOutputRun RunWithOpenFileLimit(const std::filesystem::path& program,
