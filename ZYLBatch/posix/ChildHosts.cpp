@@ -14,7 +14,7 @@
 #include <cstring>
 #include <limits>
 
-extern char** environ;
+#include "ZYLChildEnvironment.h"
 
 namespace ZYLBatch {
 
@@ -150,7 +150,10 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
     if (result == 0) result = CloseInheritedDescriptors(&actions);
     pid_t pid = -1;
     if (result == 0) {
-        result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        // The child ends with the run, even one killed by SIGKILL: this thread starts and waits.
+        const ZYLPathText::ChildEnvironment environment(true);
+        result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                             environment.Get());
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);

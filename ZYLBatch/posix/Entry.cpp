@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "HostMain.h"
+#include "ZYLProgramStart.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ void SetSignalDispositions() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ZYLPathText::OpenMissingStandardStreams();
+    ZYLPathText::EndWithParent();
     SetSignalDispositions();
     return ZYLBatch::HostMain(std::vector<std::string>(argv, argv + argc));
 }

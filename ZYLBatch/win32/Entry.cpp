@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "HostMain.h"
+#include "ZYLProgramStart.h"
 #include "ZYLUtfText.h"
 
 int wmain(int argc, wchar_t** argv) {
+    ZYLPathText::OpenMissingStandardStreams();
+    ZYLPathText::EndWithParent();
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(ZYLPathText::Utf8FromWide(argv[i]));
     return ZYLBatch::HostMain(args);

@@ -785,6 +785,57 @@ TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
     }
 }
 
+// A host started with a standard descriptor closed puts the null device there before it opens
+// anything: the state file, the report and the log never receive what belongs on standard output
+// or error (the job's log, the generator's reason).
+TEST_F(BatchRun, FilesNeverTakeTheClosedStandardDescriptorsPlace) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const fs::path states = m_dir.Path() / "st.txt";
+    const fs::path report = m_dir.Path() / "report.jsonl";
+    const fs::path log = m_dir.Path() / "a.log";
+    ScopedEnv reason("ZYL_RECORD_ERROR", std::string("the generator's reason"));
+    struct Case {
+        const char* name;
+        Args arguments;
+        bool outputClosed;  // otherwise standard error
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"state file, standard output closed", {a, "--state", states.string()}, true, states},
+        {"report of a batch, standard output closed",
+         {a, b, "--report", report.string()},
+         true,
+         report},
+        {"log file, standard error closed", {a, "--log", log.string()}, false, log},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args args{"run"};
+        args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+        ZYLTest::StartConditions conditions;
+        (c.outputClosed ? conditions.output : conditions.error) = ZYLTest::kClosed;
+        const pid_t host = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        ASSERT_GT(host, 0);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(host, std::chrono::seconds(60), status))
+            << "the host hangs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string content = ReadFile(c.file);
+        if (c.file == states) {
+            EXPECT_EQ(content, "1\n100\n");
+        } else if (c.file == report) {
+            for (const std::string& line : Lines(content)) {
+                EXPECT_EQ(line.rfind("{\"", 0), 0u) << line;
+            }
+            EXPECT_EQ(Count(content, "\"outcome\":\"succeeded\""), 2u) << content;
+        } else {
+            EXPECT_EQ(content.rfind("Number of paths to scan :\n", 0), 0u) << content;
+            EXPECT_EQ(Count(content, "the generator's reason"), 0u) << content;
+        }
+    }
+}
+
 // The run's writes blocked behind a reader that starts late, while jobs end meanwhile: the logs on
 // standard output (a pipe), and the report into a FIFO. Each pipe holds only 4 KiB, so that the
 // writes block early. No write may fail for the signals that the ended jobs send the run.

@@ -5,6 +5,8 @@
 //   ZYL_RECORD_NO_INDEX  when set, write no index file
 //   ZYL_RECORD_FAIL_ONCE when the file it names exists, remove it and exit with 1 without an
 //                        index, so that of several runs only the first fails
+//   ZYL_RECORD_ERROR     write this text and a line end on standard error, as a failing generator
+//                        writes its reason
 //   ZYL_RECORD_SIGNAL    (POSIX) end by this signal after recording
 //   ZYL_RECORD_HOLD      after recording and before writing the index, write its process id to
 //                        "<value>.pid" and wait until a file "<value>" exists, so that a test can
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ZYLProgramStart.h"
 #include "ZYLSeparators.h"
 #include "ZYLUtfText.h"
 
@@ -143,6 +146,9 @@ void CatchStops(const std::string& path) {
 #endif
 
 int Run(const std::vector<std::string>& args) {
+    // As the real generator starts.
+    ZYLPathText::OpenMissingStandardStreams();
+    ZYLPathText::EndWithParent();
     bool isSet = false;
 #if !defined(_WIN32)
     const std::string dispositions = Env("ZYL_RECORD_DISPOSITIONS", &isSet);
@@ -160,6 +166,8 @@ int Run(const std::vector<std::string>& args) {
         }
         std::fclose(out);
     }
+    const std::string error = Env("ZYL_RECORD_ERROR", &isSet);
+    if (isSet) std::fprintf(stderr, "%s\n", error.c_str());
     const std::string hold = Env("ZYL_RECORD_HOLD", &isSet);
     if (isSet && !hold.empty()) Hold(hold);
     const std::string failOnce = Env("ZYL_RECORD_FAIL_ONCE", &isSet);

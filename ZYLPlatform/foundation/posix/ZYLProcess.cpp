@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "ZYLChildEnvironment.h"
 #include "ZYLSeparators.h"
 #include "foundation/ZYLCommandLine.h"
 #include "foundation/posix/ZYLStopForwarding.h"
 #include "foundation/posix/ZYLSystemCalls.h"
 #include "platform/ZYLFoundation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -84,8 +83,10 @@ int SetSignals(posix_spawnattr_t* attributes, const sigset_t& mask) {
     return result;
 }
 
+// With endWithParent the program is asked to end with this process (ZYLProgramStart.h): only for
+// a program that the calling thread waits for.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
-          const sigset_t& mask, pid_t* oPid) {
+          const sigset_t& mask, bool endWithParent, pid_t* oPid) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
@@ -105,8 +106,9 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     if (result == 0) result = SetSignals(&attributes, mask);
     if (result == 0) {
         // glibc reports a failed exec (missing, not executable, ENOEXEC) as the result here.
+        const ZYLPathText::ChildEnvironment environment(endWithParent);
         result = ZYLPosix::Calls().spawn(oPid, program.c_str(), &actions, &attributes, argv.data(),
-                                         environ);
+                                         environment.Get());
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -130,7 +132,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (iWait != 1) {
         sigset_t mask;
         pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-        const int spawnResult = Spawn(program, arguments, mask, &pid);
+        const int spawnResult = Spawn(program, arguments, mask, false, &pid);
         if (spawnResult != 0) {
             errno = spawnResult;
             return -1;
@@ -141,7 +143,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     }
 
     ZYLPosix::StopForwarding forwarding;
-    const int spawnResult = Spawn(program, arguments, forwarding.CallerMask(), &pid);
+    const int spawnResult = Spawn(program, arguments, forwarding.CallerMask(), true, &pid);
     if (spawnResult != 0) {
         errno = spawnResult;
         return -1;

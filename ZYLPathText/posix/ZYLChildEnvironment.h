@@ -1,0 +1,24 @@
+// The environment that a starter hands to a child it starts: its own, with the request to end
+// with it (ZYLProgramStart.h) set or taken out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ZYLPathText {
+
+class ChildEnvironment {
+  public:
+    // This process's environment as it is now; with endWithParent the child is asked to end with
+    // this process, which the calling thread must then wait for the child until it has ended.
+    explicit ChildEnvironment(bool endWithParent);
+
+    // The null-terminated vector for posix_spawn, valid while this object lives.
+    char* const* Get() const { return m_pointers.data(); }
+
+  private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_pointers;
+};
+
+}  // namespace ZYLPathText
