@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "GeneratorFixture.h"
-
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
+
+#include "GeneratorFixture.h"
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -87,6 +90,36 @@ TEST_F(GeneratorFailureTest, UnreadableDirectory) {
         ExpectOneMessage(run, Arg(unreadable), EACCES);
         ExpectEarlierIndexOnly();
     }
+}
+
+// A file size limit of 0 with SIGXFSZ ignored, as its starter left it: the generator's first write
+// fails with "File too large" instead of the signal ending it, and it says so.
+TEST_F(GeneratorFailureTest, FileSizeLimitWithItsSignalIgnored) {
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit none = previous;
+    none.rlim_cur = 0;
+    const sighandler_t handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, handler);
+    ExpectOneMessage(run, Arg(IndexFile(m_output)), EFBIG);
+    ExpectEarlierIndexOnly();
+}
+
+// Asked to end with a starter that is not its parent (the starter ended before the generator
+// could ask), the generator ends at once by SIGTERM and writes nothing.
+TEST_F(GeneratorFailureTest, AStarterAlreadyGoneEndsItAtOnce) {
+#if defined(__linux__)
+    ZYLTest::ScopedEnv starter("ZYL_END_WITH_PARENT", std::to_string(getppid()));
+    const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
+    EXPECT_EQ(run.status, -SIGTERM);
+    EXPECT_EQ(run.errorOutput, "");
+    ExpectEarlierIndexOnly();
+#else
+    GTEST_SKIP() << "only Linux ties a process's end to its parent's";
+#endif
 }
 
 // From the build tree, and from a build tree below a directory that only its owner may enter (a

@@ -15,6 +15,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -783,6 +784,59 @@ TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
         EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
         EXPECT_EQ(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"), c.jobs.size() > 1);
     }
+}
+
+// Killed so that it cannot pass anything on (SIGKILL), the runner still takes its job hosts and
+// their generators with it, and a single job's host its generator: nothing of the run is left, and
+// no index is written afterwards, even once the held generators are let go.
+TEST_F(BatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
+    const Args two{Job("a.job", "a"), Job("b.job", "b"), "--jobs", "2"};
+    const Args one{Job("a.job", "a")};
+    struct Case {
+        const char* name;
+        const Args& jobs;
+    };
+    const Case cases[] = {{"the runner of two jobs", two}, {"the host of one job", one}};
+    // Whatever the killed process leaves behind becomes this process's child.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string hold = Path("hold");
+        fs::remove(ZYLTest::FromUtf8(hold));
+        fs::remove(ZYLTest::FromUtf8(hold + ".pid"));
+        ScopedEnv holding("ZYL_RECORD_HOLD", hold);
+        Args args{"run"};
+        args.insert(args.end(), c.jobs.begin(), c.jobs.end());
+        ZYLTest::StartConditions conditions;
+        conditions.ownGroup = true;
+        const pid_t runner = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        ASSERT_GT(runner, 0);
+        const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+        for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(fs::exists(pidFile)) << "no generator started";
+
+        ASSERT_EQ(kill(runner, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        // Reaps what is left as it ends, for at most 30 s.
+        bool left = true;
+        for (int i = 0; i < 3000 && left; ++i) {
+            while (waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            left = kill(-runner, 0) == 0;
+            if (left) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(left) << "a process of the killed run is still there";
+        ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");  // a generator that went on writes now
+        kill(-runner, SIGKILL);
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // A host started with a standard descriptor closed puts the null device there before it opens

@@ -374,6 +374,62 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
     RecordProperty("attempts", attempt);
 }
 
+// The host killed by SIGKILL the moment its real generator's temporary file appears: the generator,
+// asked to end with its host, ends by SIGTERM and removes its temporary file. The index is the
+// earlier one, or the complete new one when the generator was quicker, never written afterwards.
+TEST_F(GeneratorFaults, HostKilledWhileTheGeneratorWritesTakesTheGeneratorWithIt) {
+    const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
+    Declare({large});
+    const std::string complete = WriteIndex(large);
+    const std::string earlier = WriteIndex(m_small);
+    const fs::path jobFile = m_temp.Path() / "large.job";
+    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + large +
+                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                    Output() + "\nOutputFilename = idx\n");
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int kept = 0;
+    int attempt = 0;
+    for (; attempt < 20 && kept < 1; ++attempt) {
+        ZYLTest::WriteFile(IndexFile(), earlier);
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        GeneratorKiller killer(m_output, "idx.ZYLNxoIdx", SIGKILL, true);
+        const pid_t host = StartHost({"run", jobFile.string(), "--log", m_temp.Str() + "/log"},
+                                     devNull, m_temp.Path() / "stderr", false);
+        close(devNull);
+        ASSERT_GT(host, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const bool sent = killer.Stop();
+        // The generator, handed to this process once its host is gone, ends within the bound.
+        pid_t orphan = 0;
+        int orphanStatus = 0;
+        for (int i = 0; i < 3000 && orphan == 0; ++i) {
+            orphan = waitpid(-1, &orphanStatus, WNOHANG);
+            if (orphan == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(orphan, 0) << "the generator outlived its killed host";
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+
+        const std::string index = ZYLTest::ReadFile(IndexFile());
+        ASSERT_TRUE(index == earlier || index == complete) << index.substr(0, 200);
+        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(index, complete);  // the job was over before the signal
+            continue;
+        }
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        if (orphan > 0 && WIFSIGNALED(orphanStatus)) {
+            EXPECT_EQ(WTERMSIG(orphanStatus), SIGTERM);
+            if (index == earlier) ++kept;
+        }
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_GE(kept, 1) << "no kill landed while the generator wrote";
+    RecordProperty("attempts", attempt);
+}
+
 // The batch host program in a parent's hands: stopped by a signal while its generator runs,
 // started with SIGCHLD ignored, writing its log into a closed pipe or onto a full device. Each test
 // runs ZYLBatch over an index that an earlier job wrote, with the recording generator, and checks
