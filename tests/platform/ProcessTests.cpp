@@ -190,16 +190,91 @@ TEST_F(ProcessTest, TheTerminatingSignalIsHandedBack) {
     const Started started = Start(m_generator, {m_generator.c_str()});
     EXPECT_EQ(started.answer, 0);
     EXPECT_EQ(started.signal, SIGTERM);
-    EXPECT_NE(started.exitStatus, 0);
+    EXPECT_EQ(started.exitStatus, 128 + SIGTERM);
+}
+
+// How often the caller's own SIGTERM handler ran.
+std::atomic<int> g_handled{0};
+extern "C" void CountTerm(int) {
+    g_handled.fetch_add(1);
+}
+
+// Sets the disposition of a signal for the scope, then puts back what was there.
+class ScopedDisposition {
+  public:
+    ScopedDisposition(int signalNumber, void (*handler)(int)) : m_signal(signalNumber) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        sigaction(m_signal, &action, &m_previous);
+    }
+    ~ScopedDisposition() { sigaction(m_signal, &m_previous, nullptr); }
+    ScopedDisposition(const ScopedDisposition&) = delete;
+    ScopedDisposition& operator=(const ScopedDisposition&) = delete;
+
+  private:
+    int m_signal;
+    struct sigaction m_previous {};
+};
+
+// The program starts with SIGPIPE and SIGCHLD at their defaults, whatever the caller made of
+// them, and with a stop signal that the caller ignores still ignored (nohup goes on working).
+TEST_F(ProcessTest, TheProgramStartsWithSigpipeAndSigchldAtTheirDefaults) {
+    const fs::path dispositions = m_dir.Path() / "dispositions";
+    ScopedEnv record("ZYL_RECORD_DISPOSITIONS", dispositions.string());
+    ScopedDisposition pipe(SIGPIPE, SIG_IGN);
+    ScopedDisposition child(SIGCHLD, SIG_IGN);
+    ScopedDisposition hangUp(SIGHUP, SIG_IGN);
+    const Started started = Start(m_generator, {m_generator.c_str()});
+    ASSERT_EQ(started.exitStatus, 0);
+    const std::string recorded = ZYLTest::ReadFile(dispositions);
+    const std::pair<int, const char*> rows[] = {
+        {SIGPIPE, "default"}, {SIGCHLD, "default"}, {SIGHUP, "ignored"}, {SIGTERM, "default"}};
+    for (const auto& [signalNumber, disposition] : rows) {
+        const std::string line = std::to_string(signalNumber) + " " + disposition + "\n";
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+    }
+}
+
+// A stop signal that the caller ignores is neither caught while a start waits nor sent on: the
+// program, which catches and notes every stop signal, receives only the SIGTERM that the caller
+// does not ignore.
+TEST_F(ProcessTest, AnIgnoredStopIsNeitherCaughtNorForwarded) {
+    const fs::path caught = m_dir.Path() / "caught";
+    const fs::path hold = m_dir.Path() / "hold";
+    ScopedEnv catching("ZYL_RECORD_CAUGHT", caught.string());
+    ScopedEnv holding("ZYL_RECORD_HOLD", hold.string());
+    ScopedDisposition hangUp(SIGHUP, SIG_IGN);
+    ScopedDisposition term(SIGTERM, CountTerm);
+    g_handled = 0;
+    std::atomic<bool> returned{false};
+    std::atomic<bool> stillIgnored{false};
+    std::thread stopper([&] {
+        while (!fs::exists(hold.string() + ".pid") && !returned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(getpid(), SIGHUP);
+        struct sigaction during {};
+        sigaction(SIGHUP, nullptr, &during);
+        stillIgnored = during.sa_handler == SIG_IGN;
+        kill(getpid(), SIGTERM);
+        // Lets the program go once it noted the SIGTERM, or in the end, so that the test fails
+        // rather than hangs.
+        for (int i = 0; i < 6000 && ZYLTest::ReadFile(caught).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ZYLTest::WriteFile(hold, "");
+    });
+    const Started started = Start(m_generator, {m_generator.c_str()});
+    returned = true;
+    stopper.join();
+    EXPECT_EQ(started.exitStatus, 0);
+    EXPECT_TRUE(stillIgnored);
+    EXPECT_EQ(ZYLTest::ReadFile(caught), std::to_string(SIGTERM) + "\n");
+    EXPECT_EQ(g_handled.load(), 1);
 }
 
 // Dispositions that a caller set: an ignored SIGCHLD does not lose the exit status; a stop
 // signal sent to the caller while it waits goes on to the program, and then reaches the caller's
 // own handler, as if it arrived once the program had ended.
-std::atomic<int> g_handled{0};
-extern "C" void CountTerm(int) {
-    g_handled.fetch_add(1);
-}
 
 TEST_F(ProcessTest, TheCallersDispositionsAreKept) {
     struct sigaction ignore {};
@@ -215,6 +290,7 @@ TEST_F(ProcessTest, TheCallersDispositionsAreKept) {
 
     struct sigaction count {};
     count.sa_handler = CountTerm;
+    g_handled = 0;
     sigemptyset(&count.sa_mask);
     ASSERT_EQ(sigaction(SIGTERM, &count, &previous), 0);
     const fs::path hold = m_dir.Path() / "hold";

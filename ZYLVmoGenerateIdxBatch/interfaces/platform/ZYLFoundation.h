@@ -25,10 +25,14 @@ ZYLPLATFORM_API int ZYLCreateDirectory(const char* iPath);
 // with the command line made of iArgv (up to its null end marker) joined by single blanks. The
 // program sees that line split by the C runtime's rules. No shell is involved; only descriptors 0
 // to 2 are inherited. With iWait 1 the call returns once the program has ended: *oExitStatus
-// receives its exit status and *oSignal the number of the signal that ended it (0 when it exited).
-// A caller stopped meanwhile stops the program too: on POSIX SIGHUP, SIGINT, SIGQUIT and SIGTERM
-// go on to it and the caller receives the signal once the program is reaped; on Windows the
-// program belongs to a job object that ends it when the caller ends. With iWait 0 it returns at
-// once and *oExitStatus receives the process id. Answers 0 when the program was started.
+// receives its exit status and *oSignal the number of the signal that ended it (0 when it exited);
+// for a program ended by signal n, *oExitStatus is 128 + n, as shells report it, and -1 when the
+// end could not be had. A caller stopped meanwhile stops the program too: on POSIX SIGHUP, SIGINT,
+// SIGQUIT and SIGTERM go on to it (not one that the caller ignores) and the caller receives the
+// signal once the program is reaped; on Linux a program of ours receives SIGTERM if the calling
+// thread ends first (even by SIGKILL); on Windows it belongs to a job object that ends it when the
+// caller ends. On POSIX the program starts with SIGPIPE and SIGCHLD at their defaults. With iWait 0
+// it returns at once and *oExitStatus receives the process id. Answers 0 when the program was
+// started.
 ZYLPLATFORM_API int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait,
                                     int* oExitStatus, int* oSignal);

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RecordingProgramTest.h"
@@ -67,6 +69,28 @@ pid_t FailingWaitpid(pid_t pid, int* status, int options) {
     ::waitpid(pid, status, options);
     errno = ECHILD;
     return -1;
+}
+
+// A stop that arrives after the start blocked the stop signals and before the program is known:
+// sent to this process from within the spawn. With g_stopTakenElsewhere the spawn returns only
+// once another thread has taken the signal, while no program can be signalled yet.
+bool g_stopTakenElsewhere = false;
+int StoppedSpawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
+    kill(getpid(), SIGTERM);
+    for (int i = 0; g_stopTakenElsewhere && i < 5000; ++i) {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!sigismember(&pending, SIGTERM)) break;
+        usleep(1000);
+    }
+    if (g_stopTakenElsewhere) usleep(20000);  // the handler's own time
+    return ::posix_spawn(pid, path, actions, attributes, argv, envp);
+}
+
+std::atomic<int> g_terms{0};
+extern "C" void CountTerms(int) {
+    g_terms.fetch_add(1);
 }
 
 DIR* NoDescriptorList() {
@@ -135,6 +159,51 @@ TEST_F(SystemCallFaults, AFailedWaitpidHandsBackNoExitStatus) {
     EXPECT_EQ(started.exitStatus, -1);
     EXPECT_EQ(started.signal, 0);
     EXPECT_TRUE(fs::exists(m_record));
+}
+
+// The stop reaches the program at once, whether a thread with the stop signals unblocked took it
+// before the program was known, or it waited, blocked, in the starting thread; and the caller's
+// handler runs once the program is reaped.
+TEST_F(SystemCallFaults, AStopBeforeTheProgramIsKnownStillReachesIt) {
+    const fs::path hold = m_dir.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", hold.string());
+    struct sigaction count {};
+    count.sa_handler = CountTerms;
+    sigemptyset(&count.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGTERM, &count, &previous), 0);
+    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    calls.spawn = StoppedSpawn;
+    ScopedSystemCalls replaced(calls);
+    for (const bool elsewhere : {true, false}) {
+        SCOPED_TRACE(elsewhere ? "taken by another thread" : "pending in the starting thread");
+        g_stopTakenElsewhere = elsewhere;
+        g_terms = 0;
+        fs::remove(hold);
+        std::atomic<bool> returned{false};
+        std::atomic<bool> ready{false};
+        // The other thread; in the second row it blocks the stop signals too. It lets a program
+        // that the stop did not reach go in the end, so that the test fails rather than hangs.
+        std::thread other([&] {
+            if (!elsewhere) {
+                sigset_t stops;
+                sigemptyset(&stops);
+                sigaddset(&stops, SIGTERM);
+                pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+            }
+            ready = true;
+            for (int i = 0; i < 6000 && !returned; ++i) usleep(10000);
+            ZYLTest::WriteFile(hold, "");
+        });
+        while (!ready) usleep(1000);
+        const Started started = Start(m_generator, {m_generator.c_str()});
+        returned = true;
+        other.join();
+        EXPECT_EQ(started.answer, 0);
+        EXPECT_EQ(started.signal, SIGTERM);
+        EXPECT_EQ(g_terms.load(), 1);
+    }
+    sigaction(SIGTERM, &previous, nullptr);
 }
 
 // Without the close-from action the open descriptors are closed from the descriptor list, and
