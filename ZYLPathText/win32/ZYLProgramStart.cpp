@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace ZYLPathText {
 
@@ -41,7 +42,8 @@ void OpenMissingStandardStreams() {
 
 // The job object that each starter puts its children into ends them with it: nothing to ask.
 void EndWithParent() {
-    _putenv_s(kEndWithParentVariable, "");
+    const std::string removal = std::string(kEndWithParentVariable) + "=";
+    _putenv(removal.c_str());
 }
 
 }  // namespace ZYLPathText

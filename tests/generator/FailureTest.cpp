@@ -109,14 +109,20 @@ TEST_F(GeneratorFailureTest, FileSizeLimitWithItsSignalIgnored) {
 }
 
 // Asked to end with a starter that is not its parent (the starter ended before the generator
-// could ask), the generator ends at once by SIGTERM and writes nothing.
+// could ask), the generator ends at once and writes nothing: by SIGTERM, or by SIGKILL when it was
+// started with SIGTERM ignored.
 TEST_F(GeneratorFailureTest, AStarterAlreadyGoneEndsItAtOnce) {
 #if defined(__linux__)
     ZYLTest::ScopedEnv starter("ZYL_END_WITH_PARENT", std::to_string(getppid()));
-    const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
-    EXPECT_EQ(run.status, -SIGTERM);
-    EXPECT_EQ(run.errorOutput, "");
-    ExpectEarlierIndexOnly();
+    for (const bool termIgnored : {false, true}) {
+        SCOPED_TRACE(termIgnored ? "SIGTERM ignored" : "SIGTERM at its default");
+        const sighandler_t handler = std::signal(SIGTERM, termIgnored ? SIG_IGN : SIG_DFL);
+        const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
+        std::signal(SIGTERM, handler);
+        EXPECT_EQ(run.status, termIgnored ? -SIGKILL : -SIGTERM);
+        EXPECT_EQ(run.errorOutput, "");
+        ExpectEarlierIndexOnly();
+    }
 #else
     GTEST_SKIP() << "only Linux ties a process's end to its parent's";
 #endif
