@@ -279,28 +279,13 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
 // and SIGCHLD ignored when asked, as a careless parent leaves it.
 pid_t StartHost(const std::vector<std::string>& arguments, int out, const fs::path& errors,
                 bool ignoreChildSignal) {
-    std::vector<std::string> texts{BatchHostProgram().string()};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
     const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(nothing, 0);
-        dup2(out, 1);
-        dup2(errorFile, 2);
-        for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) signal(stop, SIG_DFL);
-        if (ignoreChildSignal) signal(SIGCHLD, SIG_IGN);
-        const struct rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    ZYLTest::StartConditions conditions;
+    conditions.output = out;
+    conditions.error = errorFile;
+    if (ignoreChildSignal) conditions.ignoredSignals = {SIGCHLD};
+    const pid_t pid = ZYLTest::StartProgramAs(BatchHostProgram(), arguments, conditions);
     close(errorFile);
-    close(nothing);
     return pid;
 }
 
