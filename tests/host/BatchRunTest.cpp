@@ -4,6 +4,7 @@
 // run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -637,6 +638,20 @@ class HeldBatchRun : public BatchRun {
                                                m_dir.Path() / "runner.out");
     }
 
+    // Starts ZYLBatch run with these arguments in a process group of its own, under conditions,
+    // every generator holding anew; 0 after a failure.
+    pid_t StartHeld(const Args& arguments, ZYLTest::StartConditions conditions = {}) {
+        fs::remove(ZYLTest::FromUtf8(m_hold));
+        fs::remove(ZYLTest::FromUtf8(m_hold + ".pid"));
+        Args args{"run"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        conditions.ownGroup = true;
+        return std::max(0, ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions));
+    }
+
+    // Lets every held generator go on.
+    void Release() { ZYLTest::WriteFile(ZYLTest::FromUtf8(m_hold), ""); }
+
     // The held generator's process id, or 0 when none held within the bound.
     pid_t HeldGenerator() {
         const fs::path pidFile = ZYLTest::FromUtf8(m_hold + ".pid");
@@ -738,7 +753,7 @@ TEST_F(HeldBatchRun, EachStoppedJobReportsTheSignalSentToTheRunner) {
 // A stop signal that the run was started with ignored (nohup) stays ignored by the run, its job
 // hosts and their generators: sent to all of them at once, as a closed terminal sends SIGHUP, it
 // ends nothing, and every job writes its index once its generator is let go.
-TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
+TEST_F(HeldBatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
     const Args two{Job("a.job", "a"), Job("b.job", "b"), "--jobs", "2"};
     const Args one{Job("a.job", "a")};
     struct Case {
@@ -755,31 +770,19 @@ TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_dir.Path() / "out");
         fs::create_directories(m_dir.Path() / "out");
-        const std::string hold = Path("hold");
-        fs::remove(ZYLTest::FromUtf8(hold));
-        fs::remove(ZYLTest::FromUtf8(hold + ".pid"));
-        ScopedEnv holding("ZYL_RECORD_HOLD", hold);
-        Args args{"run"};
-        args.insert(args.end(), c.jobs.begin(), c.jobs.end());
         const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ZYLTest::StartConditions conditions;
         conditions.output = conditions.error = output;
         conditions.ignoredSignals = {c.signal};
-        conditions.ownGroup = true;
-        const pid_t runner = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        const pid_t runner = StartHeld(c.jobs, conditions);
         close(output);
         ASSERT_GT(runner, 0);
-        const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
-        for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(fs::exists(pidFile)) << "no generator started";
+        EXPECT_GT(HeldGenerator(), 0) << "no generator held";
         EXPECT_EQ(kill(-runner, c.signal), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time to act on it
-        ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");
+        Release();
         int status = 0;
-        ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(60), status))
-            << "the run hangs";
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFile(out);
         EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
         EXPECT_EQ(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"), c.jobs.size() > 1);
@@ -789,7 +792,7 @@ TEST_F(BatchRun, AStopSignalIgnoredAtStartStaysIgnoredByTheRunAndItsJobs) {
 // Killed so that it cannot pass anything on (SIGKILL), the runner still takes its job hosts and
 // their generators with it, and a single job's host its generator: nothing of the run is left, and
 // no index is written afterwards, even once the held generators are let go.
-TEST_F(BatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
+TEST_F(HeldBatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
     const Args two{Job("a.job", "a"), Job("b.job", "b"), "--jobs", "2"};
     const Args one{Job("a.job", "a")};
     struct Case {
@@ -801,35 +804,23 @@ TEST_F(BatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string hold = Path("hold");
-        fs::remove(ZYLTest::FromUtf8(hold));
-        fs::remove(ZYLTest::FromUtf8(hold + ".pid"));
-        ScopedEnv holding("ZYL_RECORD_HOLD", hold);
-        Args args{"run"};
-        args.insert(args.end(), c.jobs.begin(), c.jobs.end());
-        ZYLTest::StartConditions conditions;
-        conditions.ownGroup = true;
-        const pid_t runner = ZYLTest::StartProgramAs(ZYL_BATCH_PROGRAM, args, conditions);
+        const pid_t runner = StartHeld(c.jobs);
         ASSERT_GT(runner, 0);
-        const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
-        for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(fs::exists(pidFile)) << "no generator started";
-
+        EXPECT_GT(HeldGenerator(), 0) << "no generator held";
         ASSERT_EQ(kill(runner, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(runner, &status, 0), runner);
-        // Reaps what is left as it ends, for at most 30 s.
+        // Reaps what is left as it ends, within the bound.
+        const auto end = std::chrono::steady_clock::now() + kBound;
         bool left = true;
-        for (int i = 0; i < 3000 && left; ++i) {
+        while (left && std::chrono::steady_clock::now() < end) {
             while (waitpid(-1, nullptr, WNOHANG) > 0) {
             }
             left = kill(-runner, 0) == 0;
-            if (left) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (left) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_FALSE(left) << "a process of the killed run is still there";
-        ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");  // a generator that went on writes now
+        Release();  // a generator that went on would write its index now
         kill(-runner, SIGKILL);
         while (waitpid(-1, nullptr, 0) > 0) {
         }
