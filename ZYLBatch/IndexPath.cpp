@@ -11,6 +11,24 @@ namespace ZYLBatch {
 
 namespace {
 
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// A drive letter, a colon and separators only ("K:\", "K:/"): the job keeps a backslash after
+// removing them, so that the directory stays the drive's root, and then joins the name with
+// another.
+bool IsDriveRoot(const std::string& directory) {
+    if (directory.size() < 3) return false;
+    const char letter = directory[0];
+    const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+    if (!isLetter || directory[1] != ':') return false;
+    for (std::size_t i = 2; i < directory.size(); ++i) {
+        if (!IsSeparator(directory[i])) return false;
+    }
+    return true;
+}
+
 // The knowledge services' first knowledge path, when the job would take it for "default".
 std::optional<std::string> DefaultOutputDirectory(const ZYLHost::BatchSetup& setup) {
     // The services read the running job's setup, so the setup is made current for the question.
@@ -45,9 +63,9 @@ std::optional<std::string> JobIndexPath(const ZYLHost::BatchSetup& setup) {
     const char* scratch = ZYLGetEnv("TRV_QST_TMP");
     if (ZYLGetEnv("TRV_QST_OUT") && scratch) directory = scratch;
     if (nameEntry->second.empty()) return std::nullopt;
-    while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) {
-        directory.pop_back();
-    }
+    const bool driveRoot = IsDriveRoot(directory);
+    while (!directory.empty() && IsSeparator(directory.back())) directory.pop_back();
+    if (driveRoot) directory += '\\';
     return directory + "\\" + nameEntry->second + ".ZYLNxoIdx";
 }
 

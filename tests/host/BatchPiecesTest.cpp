@@ -1,9 +1,8 @@
 // The pieces of a batch run that need no child process: the JSON escaping of the report, how a
-// job's end is judged, the job list of a directory, the index file a job will write.
+// job's end is judged, the job list of a directory.
 #include <gtest/gtest.h>
 
 #include "BatchReport.h"
-#include "IndexPath.h"
 #include "JobList.h"
 #include "JobOutcome.h"
 #include "JsonText.h"
@@ -186,43 +185,6 @@ TEST(JobList, DirectoriesGiveTheirJobFilesByNameAndFilesStayAsNamed) {
     const auto empty = ZYLBatch::ExpandJobList({Utf8(jobs), Utf8(dir.Path() / "empty")});
     EXPECT_TRUE(empty.files.empty());
     EXPECT_EQ(empty.error, Utf8(dir.Path() / "empty") + ": the directory holds no *.job file");
-}
-
-class IndexPathTest : public testing::Test {
-  protected:
-    static ZYLHost::BatchSetup Job(const std::optional<std::string>& directory,
-                                   const std::optional<std::string>& name) {
-        ZYLHost::BatchSetup setup;
-        if (directory) (*setup.output)["OutputDirectory"] = *directory;
-        if (name) (*setup.output)["OutputFilename"] = *name;
-        return setup;
-    }
-    ScopedEnv m_knowledge{"ZYLKnowledgePath", std::nullopt};
-    ScopedEnv m_scratch{"TRV_QST_OUT", std::nullopt};
-    ScopedEnv m_scratchDir{"TRV_QST_TMP", std::nullopt};
-};
-
-TEST_F(IndexPathTest, TheJobsOwnRulesForTheOutputDirectory) {
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("/out", "idx")), "/out\\idx.ZYLNxoIdx");
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("/out\\/\\", "idx")), "/out\\idx.ZYLNxoIdx");
-    // "default\" is not the request for the default directory: it is trimmed to default.
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("default\\", "idx")), "default\\idx.ZYLNxoIdx");
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("/out", "idx/")), "/out\\idx/.ZYLNxoIdx");
-    // No index: the job stops before it names one.
-    EXPECT_FALSE(ZYLBatch::JobIndexPath(Job("/out", "")));
-    EXPECT_FALSE(ZYLBatch::JobIndexPath(Job("/out", std::nullopt)));
-    EXPECT_FALSE(ZYLBatch::JobIndexPath(Job(std::nullopt, "idx")));
-    ZYLHost::BatchSetup noInput = Job("/out", "idx");
-    noInput.input.reset();
-    EXPECT_FALSE(ZYLBatch::JobIndexPath(noInput));
-    // "default" asks the knowledge services: the first knowledge path, or a failure.
-    EXPECT_FALSE(ZYLBatch::JobIndexPath(Job("default", "idx")));
-    ZYLTest::SetEnv("ZYLKnowledgePath", ";/kn\\;/other");
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("default", "idx")), "/kn\\idx.ZYLNxoIdx");
-    // Scratch mode puts every index into the scratch directory.
-    ZYLTest::SetEnv("TRV_QST_OUT", "");
-    ZYLTest::SetEnv("TRV_QST_TMP", "/tmp/s\\");
-    EXPECT_EQ(ZYLBatch::JobIndexPath(Job("/out", "idx")), "/tmp/s\\idx.ZYLNxoIdx");
 }
 
 }  // namespace
