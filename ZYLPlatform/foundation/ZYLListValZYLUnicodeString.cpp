@@ -75,15 +75,6 @@ void ZYLListValZYLUnicodeString::InsertBefore(int iPosition, const ZYLUnicodeStr
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), iText);
 }
 
-void ZYLListValZYLUnicodeString::RemovePosition(int iPosition) {
-    if (iPosition < 1 || iPosition > Size()) return;
-    m_items.erase(m_items.begin() + (iPosition - 1));
-}
-
-void ZYLListValZYLUnicodeString::RemoveAll() {
-    m_items.clear();
-}
-
 int ZYLListValZYLUnicodeString::Locate(const ZYLUnicodeString& iText, int iStart) const {
     for (int position = iStart < 1 ? 1 : iStart; position <= Size(); ++position) {
         if (m_items[static_cast<std::size_t>(position) - 1] == iText) return position;

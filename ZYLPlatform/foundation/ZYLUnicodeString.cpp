@@ -112,9 +112,6 @@ int ZYLUnicodeString::operator<(const ZYLUnicodeString& iOther) const {
 const char* ZYLUnicodeString::CastToCharPtr() const {
     return m_text.c_str();
 }
-ZYLUnicodeString::operator const char*() const {
-    return m_text.c_str();
-}
 
 BSTR ZYLUnicodeString::ConvertToBSTR() const {
     return ZYLBstr::AllocateForJob(m_text);

@@ -23,13 +23,8 @@ enum GenerationCode : int {
     kGenerated = 0,
     kEmptyOutputName = 1,
     kNoInputDirectory = 2,
-    // Codes 3 to 7 are a non-zero target code plus this offset.
+    // Codes 3 to 7 are a non-zero TargetCode plus this offset.
     kTargetCodeOffset = 2,
-    kMissingOutputDirectory = 3,
-    kProtectedOutputDirectory = 4,
-    kEmptyDirectoryPart = 5,
-    kIndexExists = 6,
-    kProtectedIndex = 7,
     kGeneratorNotFound = 8,
     kLaunchFailed = 9,
     // Started, but it exited with a non-zero status, was ended by a signal, or left no index file.

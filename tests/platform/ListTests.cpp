@@ -50,14 +50,6 @@ TEST(ListTest, ElementsChangeInPlaceAndOutOfRangeIsADefinedFailure) {
     EXPECT_THROW(list[3], std::out_of_range);
     const ZYLListValZYLUnicodeString& constant = list;
     EXPECT_THROW(constant[-1], std::out_of_range);
-
-    list.RemovePosition(0);
-    list.RemovePosition(3);
-    EXPECT_EQ(list.Size(), 2);
-    list.RemovePosition(1);
-    EXPECT_EQ(Items(list), std::vector<std::string>{"changed"});
-    list.RemoveAll();
-    EXPECT_EQ(list.Size(), 0);
 }
 
 TEST(ListTest, LocateFindsTheFirstEqualEntryFromStart) {

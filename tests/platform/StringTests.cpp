@@ -75,7 +75,6 @@ TEST(UnicodeStringTest, EmptinessAssignmentAndJoining) {
     path += "\\out";
     EXPECT_TRUE(path == "/tmp\\out");
     EXPECT_EQ(("\"" + path + "\"").Utf8(), "\"/tmp\\out\"");
-    EXPECT_EQ(std::strcmp(static_cast<const char*>(path), "/tmp\\out"), 0);
     EXPECT_EQ(path.GetLengthInChar(), 8);
     // Lengths count chars (bytes of UTF-8).
     EXPECT_EQ(ZYLUnicodeString("\xC3\xA9").GetLengthInChar(), 2);

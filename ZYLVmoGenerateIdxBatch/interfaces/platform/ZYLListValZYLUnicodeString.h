@@ -24,9 +24,6 @@ class ZYLPLATFORM_API ZYLListValZYLUnicodeString {
     // After the call iText stands at iPosition; Size() + 1 appends. Positions below 1 insert at
     // the front, positions past Size() + 1 append.
     void InsertBefore(int iPosition, const ZYLUnicodeString& iText);
-    // Removes the entry at iPosition; out of range does nothing.
-    void RemovePosition(int iPosition);
-    void RemoveAll();
 
     // First position at or after iStart holding an equal text, or 0.
     int Locate(const ZYLUnicodeString& iText, int iStart = 1) const;

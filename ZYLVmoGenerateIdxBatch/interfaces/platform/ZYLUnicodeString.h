@@ -39,7 +39,6 @@ class ZYLPLATFORM_API ZYLUnicodeString {
 
     // The C text is owned by the string and valid while the string is unchanged.
     const char* CastToCharPtr() const;
-    operator const char*() const;
 
     // A new BSTR of the text; it stays with the platform, which releases it when the job ends.
     BSTR ConvertToBSTR() const;
