@@ -1,7 +1,18 @@
 #include <memory>
 
 #include "ZYLVmoGenerateIdxBatch.h"
-#include "environment/PathOrder.h"
+
+namespace {
+
+// For QuickSort: 0 when either entry is absent or both texts are equal, -1 when the first text
+// orders before the second, 1 otherwise.
+int PathOrder(ZYLUnicodeString* first, ZYLUnicodeString* second) {
+    if (first == nullptr || second == nullptr) return 0;
+    if (*first == *second) return 0;
+    return *first < *second ? -1 : 1;
+}
+
+}  // namespace
 
 bool ArePathsCoherent(ZYLListValZYLUnicodeString* inputPaths,
                       ZYLListValZYLUnicodeString* environmentPaths) {
@@ -15,8 +26,8 @@ bool ArePathsCoherent(ZYLListValZYLUnicodeString* inputPaths,
 
     // Coherent when, in one order, the input directories equal those of them that the environment
     // also holds.
-    inputCopy->QuickSort(&ZYLEnvironment::PathOrder);
-    common->QuickSort(&ZYLEnvironment::PathOrder);
+    inputCopy->QuickSort(&PathOrder);
+    common->QuickSort(&PathOrder);
     const bool coherent = *inputCopy == *common;
 
     common.reset();

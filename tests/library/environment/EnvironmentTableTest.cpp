@@ -9,7 +9,6 @@
 #include "EnvironmentTestSupport.h"
 #include "ZYLVmoGenerateIdxBatch.h"
 #include "environment/EnvironmentTable.h"
-#include "environment/PathOrder.h"
 
 namespace {
 
@@ -136,17 +135,6 @@ TEST_F(SeededTable, BuildPathMergeNeedsASetting) {
     EXPECT_EQ(Directories(), (Entries{R"(C:\A)", R"(D:\B)"}));
     EXPECT_EQ(Codes(), (std::vector<int>{1000, 100}));
     EXPECT_EQ(table.entryCount, 2);
-}
-
-TEST(PathOrder, OrdersTextsAndAnswersZeroForAbsentOnes) {
-    ZYLUnicodeString a = R"(C:\A)";
-    ZYLUnicodeString alsoA = R"(C:\A)";
-    ZYLUnicodeString b = R"(C:\B)";
-    EXPECT_EQ(ZYLEnvironment::PathOrder(nullptr, &a), 0);
-    EXPECT_EQ(ZYLEnvironment::PathOrder(&a, nullptr), 0);
-    EXPECT_EQ(ZYLEnvironment::PathOrder(&a, &alsoA), 0);
-    EXPECT_EQ(ZYLEnvironment::PathOrder(&a, &b), -1);
-    EXPECT_EQ(ZYLEnvironment::PathOrder(&b, &a), 1);
 }
 
 }  // namespace
