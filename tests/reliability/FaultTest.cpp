@@ -21,7 +21,6 @@
 #include <cstring>
 #include <thread>
 
-#include "ChildProgram.h"
 #include "GeneratorKiller.h"
 #include "ZYLChildProcess.h"
 #endif
@@ -284,7 +283,8 @@ pid_t StartHost(const std::vector<std::string>& arguments, int out, const fs::pa
     conditions.output = out;
     conditions.error = errorFile;
     if (ignoreChildSignal) conditions.ignoredSignals = {SIGCHLD};
-    const pid_t pid = ZYLTest::StartProgramAs(BatchHostProgram(), arguments, conditions);
+    const pid_t pid = ZYLTest::StartProgramAs(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+                                              arguments, conditions);
     close(errorFile);
     return pid;
 }

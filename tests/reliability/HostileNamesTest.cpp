@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <set>
 
-#include "ChildProgram.h"
 #include "ReliabilityJob.h"
+#include "ZYLChildProcess.h"
 #include "foundation/ZYLCommandLine.h"
 
 namespace ZYLReliability {
@@ -180,8 +180,9 @@ TEST_F(HostileNames, ThroughTheHostProgramAndAJobFile) {
     const fs::path log = m_temp.Path() / "hostile.log";
     ZYLTest::WriteFile(jobFile, job);
 
-    const ZYLTest::ProgramRun host = RunProgram(
-        BatchHostProgram(), {"run", ZYLTest::Utf8(jobFile), "--log", ZYLTest::Utf8(log)});
+    const ZYLTest::ProgramRun host =
+        ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+                            {"run", ZYLTest::Utf8(jobFile), "--log", ZYLTest::Utf8(log)});
     EXPECT_EQ(host.exitStatus, 0) << host.out << host.err << ZYLTest::ReadFile(log);
 
     ExpectNoShellRan();

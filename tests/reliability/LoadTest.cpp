@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ChildProgram.h"
 #include "ReliabilityJob.h"
+#include "ZYLChildProcess.h"
 
 #if !defined(_WIN32)
 #include <dirent.h>
@@ -74,8 +74,9 @@ TEST(HostLoad, ManyJobsInOneHostProcessAllSucceedAndLeaveNothingBehind) {
     const fs::path &jobFile = tree.jobFile, &log = tree.log, &states = tree.states;
     const std::vector<std::string> before = Names(temp);
 
-    const ZYLTest::ProgramRun host = RunProgram(
-        BatchHostProgram(), {"run", ZYLTest::Utf8(jobFile), "--repeat", std::to_string(jobs),
+    const ZYLTest::ProgramRun host =
+        ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+                            {"run", ZYLTest::Utf8(jobFile), "--repeat", std::to_string(jobs),
                              "--log", ZYLTest::Utf8(log), "--state", ZYLTest::Utf8(states)});
 
     EXPECT_EQ(host.exitStatus, 0) << host.out << host.err;
@@ -189,10 +190,11 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
 
     // Whatever the host leaves behind when it ends becomes this process's child.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const pid_t host = StartProgram(BatchHostProgram(),
-                                    {"run", jobFile.string(), "--repeat", std::to_string(jobs),
-                                     "--log", log.string(), "--state", states.string()},
-                                    temp / "host.out");
+    const pid_t host =
+        ZYLTest::StartProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+                              {"run", jobFile.string(), "--repeat", std::to_string(jobs), "--log",
+                               log.string(), "--state", states.string()},
+                              temp / "host.out");
     ASSERT_GT(host, 0);
 
     std::map<long, HostSample> samples;
@@ -202,7 +204,7 @@ TEST(HostLoad, ManyJobsInOneHostProcessLeaveNothingBehind) {
         if (job == first || job == jobs || job % 1000 == 0) samples[job] = Sample(host);
         ASSERT_EQ(write(go, "g", 1), 1);
     }
-    const int status = WaitForProgram(host);
+    const int status = ZYLTest::WaitForProgram(host);
     int orphan = 0;
     const pid_t leftover = waitpid(-1, &orphan, WNOHANG);
     const int leftoverError = errno;
