@@ -4,7 +4,11 @@
 #include "platform/ZYLListValZYLUnicodeString.h"
 #include "platform/ZYLUnicodeString.h"
 
-#if defined(_WIN32)
+// ZYLVMOGENERATEIDXBATCH_STATIC: linked with the library's static copy (white-box tests), so
+// nothing is imported.
+#if defined(_WIN32) && defined(ZYLVMOGENERATEIDXBATCH_STATIC)
+#define ZYLVMOGENERATEIDXBATCH_API
+#elif defined(_WIN32)
 #if defined(ZYLVMOGENERATEIDXBATCH_BUILDING)
 #define ZYLVMOGENERATEIDXBATCH_API __declspec(dllexport)
 #else
