@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "HostFiles.h"
-#include "ZYLArgumentQuote.h"
+#include "ZYLWindowsCommandLine.h"
 
 namespace ZYLBatch {
 
@@ -83,10 +83,7 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
                        std::string& cause) {
     const std::wstring file = Wide(program);
-    std::string line = ZYLPathText::QuoteArgument(program);
-    for (const std::string& argument : arguments)
-        line += " " + ZYLPathText::QuoteArgument(argument);
-    std::wstring commandLine = Wide(line);
+    std::wstring commandLine = Wide(ZYLWindowsCommandLine::CommandLine(program, arguments));
 
     HANDLE input = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE output = OpenInheritable(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);

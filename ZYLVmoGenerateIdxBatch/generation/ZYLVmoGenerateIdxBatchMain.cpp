@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ZYLVmoGenerateIdxBatch.h"
-#include "generation/ArgumentQuoting.h"
+#include "ZYLWindowsCommandLine.h"
 #include "generation/GenerationCodes.h"
 #include "platform/ZYLBatchHost.h"
 #include "platform/ZYLFoundation.h"
@@ -16,12 +16,13 @@ std::string_view View(const ZYLUnicodeString& text) {
 }
 
 ZYLUnicodeString Quoted(const ZYLUnicodeString& text) {
-    return ZYLGeneration::QuoteArgument(View(text)).c_str();
+    return ZYLWindowsCommandLine::QuoteArgument(View(text)).c_str();
 }
 
-// A path with a blank in it (an install root under "Program Files") must not split either.
-ZYLUnicodeString QuotedIfNeeded(const ZYLUnicodeString& text) {
-    return ZYLGeneration::QuoteArgumentIfNeeded(View(text)).c_str();
+// A program path with a blank in it (an install root under "Program Files") must not split
+// either; the program's name is read by its own rule, without backslash escapes.
+ZYLUnicodeString QuotedProgram(const ZYLUnicodeString& text) {
+    return ZYLWindowsCommandLine::QuoteProgram(View(text)).c_str();
 }
 
 // The directories in list order, joined by single blanks; each arrives at the generator whole.
@@ -29,7 +30,7 @@ ZYLUnicodeString DirectoryArgument(const ZYLListValZYLUnicodeString& directories
     std::string joined;
     for (int position = 1; position <= directories.Size(); ++position) {
         if (position > 1) joined += ' ';
-        joined += ZYLGeneration::QuoteArgumentIfNeeded(View(directories[position]));
+        joined += ZYLWindowsCommandLine::QuoteArgumentIfNeeded(View(directories[position]));
     }
     return joined.c_str();
 }
@@ -69,7 +70,7 @@ int ZYLVmoGenerateIdxBatchMain(ZYLListValZYLUnicodeString* inputPaths, bool over
         return kGeneratorNotFound;
     }
 
-    const ZYLUnicodeString programArgument = QuotedIfNeeded(commandPath);
+    const ZYLUnicodeString programArgument = QuotedProgram(commandPath);
     const ZYLUnicodeString directoryArgument = DirectoryArgument(*inputPaths);
     const std::size_t kVectorSize = 4;
     std::unique_ptr<const char*[]> argumentVector(new const char*[kVectorSize]);

@@ -6,11 +6,9 @@
 #include <cwchar>
 #include <string>
 
-#include "ZYLArgumentQuote.h"
 #include "ZYLLongPath.h"
 #include "ZYLSeparators.h"
 #include "ZYLUtfText.h"
-#include "foundation/ZYLCommandLine.h"
 
 namespace {
 
@@ -159,38 +157,6 @@ TEST(PathText, EveryBackslashSeparatesOnPosix) {
     EXPECT_EQ(ZYLPathText::SlashSeparated("/tmp/out\\idx"), "/tmp/out/idx");
     EXPECT_EQ(ZYLPathText::SlashSeparated("\\\\a\\\\b\\"), "//a//b/");
     EXPECT_EQ(ZYLPathText::SlashSeparated(""), "");
-}
-
-// The quoting that the host and the test support build command lines with: the platform's split
-// (the C runtime's rules) gives every argument back whole.
-TEST(PathText, QuotedArgumentsSplitBackWhole) {
-    struct Case {
-        const char* argument;
-        const char* quoted;
-    };
-    const Case cases[] = {
-        {"plain", "plain"},
-        {"C:\\dir\\file", "C:\\dir\\file"},
-        {"", "\"\""},
-        {"two words", "\"two words\""},
-        {"tab\there", "\"tab\there\""},
-        {"say \"hi\"", "\"say \\\"hi\\\"\""},
-        {"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
-        {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},
-        {"K\xc3\xb6ln Stra\xc3\x9f"
-         "e",
-         "\"K\xc3\xb6ln Stra\xc3\x9f"
-         "e\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.argument);
-        const std::string quoted = ZYLPathText::QuoteArgument(c.argument);
-        EXPECT_EQ(quoted, c.quoted);
-        const std::vector<std::string> split = ZYLCommandLine::Split("program " + quoted + " next");
-        ASSERT_EQ(split.size(), 3u);
-        EXPECT_EQ(split[1], c.argument);
-        EXPECT_EQ(split[2], "next");
-    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "ReliabilityJob.h"
 #include "ZYLChildProcess.h"
-#include "foundation/ZYLCommandLine.h"
+#include "ZYLWindowsCommandLine.h"
 
 namespace ZYLReliability {
 namespace {
@@ -162,7 +162,7 @@ TEST_F(HostileNames, ThroughBatchMainNothingIsInterpretedAndEveryNameArrivesWhol
         start + header.size(), outcome.log.size() - success.size() - start - header.size());
     std::vector<std::string> expected = {Generator(), outputPath};
     expected.insert(expected.end(), m_inputs.begin(), m_inputs.end());
-    EXPECT_EQ(ZYLCommandLine::Split(command), expected);
+    EXPECT_EQ(ZYLWindowsCommandLine::Split(command), expected);
 }
 
 TEST_F(HostileNames, ThroughTheHostProgramAndAJobFile) {

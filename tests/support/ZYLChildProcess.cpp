@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "ZYLArgumentQuote.h"
 #include "ZYLTestSupport.h"
 #include "ZYLUtfText.h"
+#include "ZYLWindowsCommandLine.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -51,10 +51,8 @@ HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
 // Starts program with these standard handles, which it inherits.
 bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
             HANDLE output, HANDLE error, PROCESS_INFORMATION& process, DWORD flags = 0) {
-    std::string line = ZYLPathText::QuoteArgument(Utf8(program));
-    for (const std::string& argument : arguments)
-        line += " " + ZYLPathText::QuoteArgument(argument);
-    std::wstring commandLine = ZYLPathText::WideFromUtf8(line);
+    std::wstring commandLine =
+        ZYLPathText::WideFromUtf8(ZYLWindowsCommandLine::CommandLine(Utf8(program), arguments));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -18,6 +18,7 @@
 
 #include "ZYLChildEnvironment.h"
 #include "ZYLSeparators.h"
+#include "ZYLWindowsCommandLine.h"
 #include "foundation/ZYLCommandLine.h"
 #include "foundation/posix/ZYLStopForwarding.h"
 #include "foundation/posix/ZYLSystemCalls.h"
@@ -124,7 +125,9 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
         return -1;
     }
     const std::string program = ResolveProgram(iProgram);
-    std::vector<std::string> arguments = ZYLCommandLine::Split(ZYLCommandLine::Join(iArgv));
+    // The program sees the line that Windows would hand it, split as its C runtime splits it.
+    std::vector<std::string> arguments =
+        ZYLWindowsCommandLine::Split(ZYLCommandLine::ForProgram(iProgram, iArgv));
     // A program never starts without an argv[0].
     if (arguments.empty()) arguments.push_back(program);
 
