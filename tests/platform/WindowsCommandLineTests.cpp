@@ -121,7 +121,9 @@ TEST(WindowsCommandLine, TheProgramsNameHasARuleOfItsOwn) {
         EXPECT_EQ(Split(c.line), c.expected);
 #if defined(_WIN32)
         // CommandLineToArgvW answers an empty line with the test's own path.
-        if (*c.line != '\0') EXPECT_EQ(SystemSplit(c.line), c.expected);
+        if (*c.line != '\0') {
+            EXPECT_EQ(SystemSplit(c.line), c.expected);
+        }
 #endif
     }
 }
@@ -152,7 +154,9 @@ TEST(WindowsCommandLine, ArgumentsFollowTheRuntimeRules) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Split(c.line), c.expected);
 #if defined(_WIN32)
-        if (c.systemAgrees) EXPECT_EQ(SystemSplit(c.line), c.expected);
+        if (c.systemAgrees) {
+            EXPECT_EQ(SystemSplit(c.line), c.expected);
+        }
         EXPECT_EQ(RuntimeSplit(c.line), c.expected);
 #endif
     }
