@@ -7,8 +7,7 @@
 
 namespace ZYLBatch {
 
-// What each system does its own way, in posix/ and win32/: HostPaths.cpp, FileOpening.cpp and
-// StandardStreams.cpp.
+// What each system does its own way, in posix/ and win32/: HostPaths.cpp and FileOpening.cpp.
 
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const std::filesystem::path& path);
@@ -27,12 +26,6 @@ std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause
 // has such modes; a file (or, on POSIX, a symbolic link) of that name already there is an error.
 // Null with the cause on failure.
 std::FILE* OpenNewFile(const std::string& path, std::string& cause);
-
-// Standard output without any translation of line ends.
-void MakeStandardOutputBinary();
-
-// Whether standard error is a terminal.
-bool StandardErrorIsTerminal();
 
 // The same on every system, in HostFiles.cpp.
 

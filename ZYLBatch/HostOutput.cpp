@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "HostFiles.h"
+#include "StandardStreams.h"
 #include "batch/ZYLBatchHostModel.h"
 
 namespace ZYLBatch {

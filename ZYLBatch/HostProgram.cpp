@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "BatchReport.h"
-#include "BatchRunner.h"
 #include "ChildHosts.h"
 #include "GeneratorLookup.h"
 #include "HostCommandLine.h"
@@ -18,10 +17,11 @@
 #include "IndexPath.h"
 #include "JobFile.h"
 #include "JobFileNames.h"
+#include "JobInThisProcess.h"
 #include "JobLibrary.h"
 #include "JobList.h"
 #include "JobOutcome.h"
-#include "JobRunner.h"
+#include "JobsInChildHosts.h"
 #include "LoggedCommand.h"
 #include "ScratchDirectory.h"
 #include "ShownText.h"
@@ -135,7 +135,7 @@ bool PlaceOutput(const HostCommand& command, const std::string& jobFile,
 }
 
 // One job file, run in this process as many times as --repeat says.
-int RunInProcess(const HostCommand& command, const std::string& path) {
+int RunJobFileInThisProcess(const HostCommand& command, const std::string& path) {
     const std::string jobFile = command.jobName ? *command.jobName : path;
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
@@ -197,7 +197,7 @@ int RunInProcess(const HostCommand& command, const std::string& path) {
 }
 
 // Several job files: each job in a host process of its own.
-int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFiles) {
+int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& jobFiles) {
     if (command.log) return HostError("--log: names one file for one job (several: --log-dir)");
     if (command.state) {
         return HostError("--state: names one file for one job (several: --state-dir)");
@@ -241,8 +241,8 @@ int RunSeveral(const HostCommand& command, const std::vector<std::string>& jobFi
 int Run(const HostCommand& command) {
     const JobListResult list = ExpandJobList(command.jobFiles);
     if (!list.error.empty()) return HostError(list.error);
-    if (list.files.size() == 1) return RunInProcess(command, list.files.front());
-    return RunSeveral(command, list.files);
+    if (list.files.size() == 1) return RunJobFileInThisProcess(command, list.files.front());
+    return RunJobFilesInChildHosts(command, list.files);
 }
 
 int CallCommandLineEntry(const HostCommand& command, const std::string& programName) {

@@ -1,4 +1,4 @@
-#include "JobRunner.h"
+#include "JobInThisProcess.h"
 
 #include <cstdio>
 #include <new>

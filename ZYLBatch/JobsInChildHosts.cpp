@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "JobsInChildHosts.h"
 
 #include <cerrno>
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "ProgressLine.h"
 #include "ScratchDirectory.h"
 #include "ShownText.h"
+#include "StandardStreams.h"
 
 namespace ZYLBatch {
 

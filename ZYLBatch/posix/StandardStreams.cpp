@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "HostFiles.h"
+#include "StandardStreams.h"
 
 namespace ZYLBatch {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "HostFiles.h"
+#include "StandardStreams.h"
 
 namespace ZYLBatch {
 

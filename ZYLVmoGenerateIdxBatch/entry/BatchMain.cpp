@@ -57,12 +57,12 @@ DirectoryList ReadInputDirectories(ZYLIABatchParameters& inputSet) {
         }
         directories->Append(directory);
         ZYLBatUtil::PutInLog(directory);
-        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kLineBreak);
+        ZYLBatUtil::PutInLog(ZYLGenerationRun::LogText::kLineBreak);
         // Stop before the counter could pass the largest int.
         if (i == count) break;
     }
     if (directories->Size() < 1) {
-        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kNoInputDirectory);
+        ZYLBatUtil::PutInLog(ZYLGenerationRun::LogText::kNoInputDirectory);
         return nullptr;
     }
     return directories;
@@ -87,7 +87,7 @@ void CompareWithEnvironment(ZYLListValZYLUnicodeString& inputDirectories) {
     ZYLBatUtil::PutInLog(LogText::kEnvironmentPathsHeader);
     // Each directory is one log row, its line break included.
     for (int position = 1; position <= environment->Size(); ++position) {
-        ZYLBatUtil::PutInLog((*environment)[position] + ZYLGeneration::LogText::kLineBreak);
+        ZYLBatUtil::PutInLog((*environment)[position] + ZYLGenerationRun::LogText::kLineBreak);
     }
 }
 
@@ -157,7 +157,7 @@ int batchmain() {
         return -1;
     }
     if (outputFileName.GetLengthInChar() == 0) {
-        ZYLBatUtil::PutInLog(ZYLGeneration::LogText::kOutputFileNameEmpty);
+        ZYLBatUtil::PutInLog(ZYLGenerationRun::LogText::kOutputFileNameEmpty);
         return -1;
     }
 

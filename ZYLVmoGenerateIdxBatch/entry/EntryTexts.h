@@ -27,8 +27,8 @@ constexpr const char kSectionEnd[] = "\n--------------------------\n";
 constexpr const char kOutputFileHeader[] = "Output file : \n";
 constexpr const char kBlankLine[] = "\n\n";
 constexpr const char kSeparator[] = "\\";
-constexpr auto kOutputFileEnd =
-    ZYLGeneration::JoinedText(ZYLGeneration::kIndexExtension, ZYLGeneration::LogText::kLineBreak);
+constexpr auto kOutputFileEnd = ZYLGenerationRun::JoinedText(ZYLGenerationRun::kIndexExtension,
+                                                             ZYLGenerationRun::LogText::kLineBreak);
 }  // namespace LogText
 
 }  // namespace ZYLEntry

@@ -5,7 +5,7 @@
 #include "platform/ZYLBatchHost.h"
 
 int FileAndOverwritingInfo(ZYLUnicodeString targetPath, bool overwrite) {
-    using namespace ZYLGeneration;
+    using namespace ZYLGenerationRun;
     if (targetPath.IsNull()) {
         ZYLBatUtil::PutInLog(LogText::kOutputFileNameEmpty);
         return kTargetDirectoryMissing;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace ZYLGeneration {
+namespace ZYLGenerationRun {
 
 // Two texts joined at compile time, so that a fact written once (the index extension) can end
 // the log texts that name it.
@@ -77,4 +77,4 @@ constexpr const char kLineBreak[] = "\n";
 constexpr auto kCreatedSuffix = JoinedText(kIndexExtension, " has been successfully created\n");
 }  // namespace LogText
 
-}  // namespace ZYLGeneration
+}  // namespace ZYLGenerationRun

@@ -16,7 +16,7 @@ ZYLUnicodeString GeneratorCandidate(const ZYLUnicodeString& installRoot) {
     const int length = installRoot.GetLengthInChar();
     const char last = length > 0 ? installRoot.CastToCharPtr()[length - 1] : '\0';
     if (last != '\\' && last != '/') candidate += "\\";
-    candidate += ZYLGeneration::kGeneratorRelativePath;
+    candidate += ZYLGenerationRun::kGeneratorRelativePath;
     return candidate;
 }
 
@@ -24,13 +24,13 @@ ZYLUnicodeString GeneratorCandidate(const ZYLUnicodeString& installRoot) {
 bool IsRegularFile(const ZYLUnicodeString& path) {
     ZYLStatRecord info{};
     return ZYLGetFileInfo(path.CastToCharPtr(), &info) == 0 &&
-           ZYLGeneration::HasRequiredKind(info, true);
+           ZYLGenerationRun::HasRequiredKind(info, true);
 }
 
 }  // namespace
 
 bool GetCommandPath(ZYLUnicodeString& commandPath) {
-    using namespace ZYLGeneration;
+    using namespace ZYLGenerationRun;
     char* buffer = nullptr;
     const int status = ZYLGetEnvValue(ZYLEnvironment::kInstallPathVariable, &buffer);
     if (status != 0 || buffer == nullptr) {

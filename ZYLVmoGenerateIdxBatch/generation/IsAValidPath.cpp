@@ -4,7 +4,7 @@
 #include "platform/ZYLFoundation.h"
 
 int IsAValidPath(const ZYLUnicodeString& path, bool isFile) {
-    using namespace ZYLGeneration;
+    using namespace ZYLGenerationRun;
     if (path.IsNull()) return kPathEmpty;
 
     ZYLStatRecord info{};

@@ -3,7 +3,7 @@
 
 #include "platform/ZYLFoundation.h"
 
-namespace ZYLGeneration {
+namespace ZYLGenerationRun {
 
 // The whole type field is compared, not a single bit: on POSIX a socket (0xC000) or a block
 // device (0x6000) also carries the directory or the regular-file bit, and is neither.
@@ -15,4 +15,4 @@ inline bool HasRequiredKind(const ZYLStatRecord& info, bool isFile) {
            (isFile ? kRegularFileType : kDirectoryType);
 }
 
-}  // namespace ZYLGeneration
+}  // namespace ZYLGenerationRun

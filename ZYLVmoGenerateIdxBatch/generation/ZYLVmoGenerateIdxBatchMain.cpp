@@ -38,16 +38,16 @@ ZYLUnicodeString DirectoryArgument(const ZYLListValZYLUnicodeString& directories
 // A started generator has only done its work when it exited with 0 and left the index file.
 bool GeneratorSucceeded(int exitStatus, int endingSignal, const ZYLUnicodeString& outputPath) {
     if (exitStatus != 0 || endingSignal != 0) return false;
-    const int indexState = IsAValidPath(outputPath + ZYLGeneration::kIndexExtension, true);
-    return indexState == ZYLGeneration::kPathWritable ||
-           indexState == ZYLGeneration::kPathProtected;
+    const int indexState = IsAValidPath(outputPath + ZYLGenerationRun::kIndexExtension, true);
+    return indexState == ZYLGenerationRun::kPathWritable ||
+           indexState == ZYLGenerationRun::kPathProtected;
 }
 
 }  // namespace
 
 int ZYLVmoGenerateIdxBatchMain(ZYLListValZYLUnicodeString* inputPaths, bool overwrite,
                                ZYLUnicodeString outputDirectory, ZYLUnicodeString outputFileName) {
-    using namespace ZYLGeneration;
+    using namespace ZYLGenerationRun;
     if (inputPaths == nullptr || inputPaths->Size() < 1) {
         ZYLBatUtil::PutInLog(LogText::kNoInputDirectory);
         return kNoInputDirectory;

@@ -17,12 +17,13 @@
 
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
-#include "ZYLWin32Text.h"
 #include "platform/ZYLFoundation.h"
 
 namespace {
 
-using ZYLWin32::IsSeparator;
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
