@@ -32,19 +32,6 @@ std::optional<std::string> LoggedIndexPath(const std::string& log) {
     return log.substr(start, log.find('\n', start) - start);
 }
 
-class ScopedWorkingDirectory {
-  public:
-    explicit ScopedWorkingDirectory(const fs::path& directory) : m_previous(fs::current_path()) {
-        fs::current_path(directory);
-    }
-    ~ScopedWorkingDirectory() { fs::current_path(m_previous); }
-    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
-  private:
-    fs::path m_previous;
-};
-
 struct Case {
     const char* what;
     // "<temp>" in the texts below stands for the test's temporary directory.
@@ -107,7 +94,7 @@ TEST(IndexPathOfTheJob, IsWhatTheJobLogsAndTheGeneratorReceives) {
             fs::create_directories(temp.Path() / directory);
         }
         if (!kWindows) fs::create_directories(temp.Path() / "K:");
-        const ScopedWorkingDirectory inTemp(temp.Path());
+        const ZYLTest::ScopedWorkingDirectory inTemp(temp.Path());
         const fs::path installRoot =
             ZYLTest::MakeInstallRoot(temp.Path() / "root", ZYLTest::RecordingGenerator());
         const fs::path recordFile = temp.Path() / "arguments.bin";

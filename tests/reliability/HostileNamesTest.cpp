@@ -54,20 +54,6 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-// Changes the working directory for the scope, so that a relative name lands in the test's tree.
-class ScopedWorkingDirectory {
-  public:
-    explicit ScopedWorkingDirectory(const fs::path& directory) : m_previous(fs::current_path()) {
-        fs::current_path(directory);
-    }
-    ~ScopedWorkingDirectory() { fs::current_path(m_previous); }
-    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
-  private:
-    fs::path m_previous;
-};
-
 class HostileNames : public RealGeneratorJob {
   protected:
     HostileNames() : m_cwd(m_temp.Path()) {
@@ -137,7 +123,7 @@ class HostileNames : public RealGeneratorJob {
         return m_output / ZYLTest::FromUtf8(name + ".ZYLNxoIdx");
     }
 
-    ScopedWorkingDirectory m_cwd;
+    ZYLTest::ScopedWorkingDirectory m_cwd;
     std::vector<std::string> m_inputs;
 };
 

@@ -115,6 +115,15 @@ std::optional<std::string> GetEnv(const std::string& name) {
 #endif
 }
 
+ScopedWorkingDirectory::ScopedWorkingDirectory(const fs::path& directory)
+    : m_previous(fs::current_path()) {
+    fs::current_path(directory);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    fs::current_path(m_previous);
+}
+
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
     : m_name(std::move(name)), m_previous(GetEnv(m_name)) {
     SetEnv(m_name, value);

@@ -44,6 +44,19 @@ class ScopedEnv {
     std::optional<std::string> m_previous;
 };
 
+// Makes directory the working directory for the scope (so that a relative name lands in a test's
+// tree), then returns to the one before.
+class ScopedWorkingDirectory {
+  public:
+    explicit ScopedWorkingDirectory(const fs::path& directory);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+  private:
+    fs::path m_previous;
+};
+
 void SetEnv(const std::string& name, const std::optional<std::string>& value);
 std::optional<std::string> GetEnv(const std::string& name);
 
