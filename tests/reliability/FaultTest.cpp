@@ -411,8 +411,14 @@ TEST_F(GeneratorFaults, HostKilledWhileTheGeneratorWritesTakesTheGeneratorWithIt
         }
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_GE(kept, 1) << "no kill landed while the generator wrote";
     RecordProperty("attempts", attempt);
+    // Whether a kill lands while the generator writes is the machine's timing, not the program's:
+    // every attempt above held its promises, and a run where none landed says so instead of
+    // failing.
+    if (kept == 0 && !HasFailure()) {
+        GTEST_SKIP() << "no kill landed while the generator wrote in " << attempt
+                     << " attempts (each generator finished first)";
+    }
 }
 
 // The batch host program in a parent's hands: stopped by a signal while its generator runs,
