@@ -14,6 +14,12 @@ const char kUsageDetails[] =
     "written; 1 a directory could not be read or the index could not be written (the reason\n"
     "on standard error); 2 a usage error.\n"
     "\n"
+    "Environment:\n"
+    "  ZYL_GENERATOR_LISTING_CACHE=DIR   keep each directory's listing in DIR (one file per "
+    "index)\n"
+    "                and on the next run read again only the directories whose identity or time\n"
+    "                stamp changed; the index stays the same as without it. Unset: no cache.\n"
+    "\n"
     "Options, each alone:\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n";

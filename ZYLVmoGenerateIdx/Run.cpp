@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,6 +10,7 @@
 #include "AtomicFile.h"
 #include "GeneratorArguments.h"
 #include "IndexWriter.h"
+#include "ListingCache.h"
 #include "TreeWalk.h"
 
 namespace ZYLGenerator {
@@ -25,13 +27,21 @@ int Generate(const GeneratorArguments& arguments) {
     IndexTree tree;
     // The trees are read whole before the index is touched.
     std::unique_ptr<WalkProgress> progress = ProgressOnTerminal();
-    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get())) {
+    std::unique_ptr<ListingCache> cache =
+        ListingCache::FromEnvironment(arguments.indexPath, arguments.directories);
+    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get(),
+                   cache.get())) {
         return Report(Describe(failure));
     }
     AtomicFile index;
     if (!index.Create(arguments.indexPath, failure) ||
         !WriteIndex(index, arguments.givenDirectories, tree, failure) || !index.Commit(failure)) {
         return Report(Describe(failure));
+    }
+    // The index is written; a cache that cannot be kept only costs the next run a full walk.
+    if (cache && !cache->Save(failure)) Report("warning: " + Describe(failure));
+    if (cache && std::getenv("ZYL_GENERATOR_REPORT_CACHE")) {
+        std::fprintf(stderr, "ZYLVmoGenerateIdx: listed from cache: %zu\n", cache->Reused());
     }
     return 0;
 }

@@ -45,6 +45,12 @@ int Close(FileHandle file);
 int Replace(const std::string& from, const std::string& to);
 void Remove(const std::string& path);
 
+// The whole content of the regular file path; 0 or the error. A link is not followed, and
+// anything but a regular file of at most limit bytes is refused without waiting on it.
+int ReadRegularFile(const std::string& path, size_t limit, std::string& content);
+// Creates the directory path (not its parents) unless it is there; 0 or the error.
+int MakeDirectory(const std::string& path);
+
 }  // namespace SystemFile
 
 }  // namespace ZYLGenerator

@@ -30,15 +30,30 @@ struct Walker {
     std::uint64_t files = 0;
     DirectoryListing listing;
     std::vector<WalkJob> found;
+    ListingCache* cache = nullptr;
+    std::string key;  // the cache's name for the directory
 };
+
+// The directory's entries in sorted order, from the cache when there is one.
+ReadOutcome ListSorted(WalkJob& job, const std::string& rootPath, Walker& walker,
+                       Failure& failure) {
+    if (walker.cache) {
+        walker.key = std::to_string(job.root);
+        walker.key += ':';
+        walker.key += job.escapedPrefix;
+        return walker.cache->List(job.place, walker.key, rootPath, walker.listing, failure);
+    }
+    ReadOutcome outcome = ReadDirectory(job.place, rootPath, walker.listing, failure);
+    if (outcome == ReadOutcome::read) walker.listing.Sort();
+    return outcome;
+}
 
 // Reads one directory and writes its lines; its subdirectories go into walker.found.
 ReadOutcome Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Failure& failure) {
     DirectoryListing& listing = walker.listing;
     listing.Clear();
-    ReadOutcome outcome = ReadDirectory(job.place, rootPath, listing, failure);
+    ReadOutcome outcome = ListSorted(job, rootPath, walker, failure);
     if (outcome != ReadOutcome::read) return outcome;
-    listing.Sort();
     DirectoryNode& node = *job.node;
     for (const DirectoryListing::Entry& entry : listing.Entries()) {
         std::string_view name = listing.Name(entry);
@@ -203,13 +218,14 @@ class WalkPool {
 }  // namespace
 
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure, WalkProgress* progress) {
+               Failure& failure, WalkProgress* progress, ListingCache* cache) {
     tree = IndexTree{};
     std::vector<Walker> walkers(std::max(threads, 1u));
     PrepareDescriptors(static_cast<unsigned>(walkers.size()));
     for (Walker& walker : walkers) {
         tree.stores.push_back(std::make_unique<std::deque<DirectoryNode>>());
         walker.store = tree.stores.back().get();
+        walker.cache = cache;
     }
     WalkPool pool(roots, progress);
     for (size_t i = 0; i < roots.size(); ++i) {

@@ -278,3 +278,44 @@ void ForgetDescriptors(DirectoryJob& job) {
 }
 
 }  // namespace ZYLGenerator
+
+namespace ZYLGenerator {
+
+namespace {
+
+// A relative path past this length is opened on its own first, so that the subdirectories of a
+// directory that is not read still go by short paths.
+constexpr size_t kLongRelativePath = 1024;
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
+
+bool StampDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryStamp& stamp) {
+    if (!job.opened && job.anchor && job.relative.size() > kLongRelativePath) {
+        int descriptor =
+            openat(job.anchor->Descriptor(), job.relative.c_str(), kOpenFlags | O_NOFOLLOW);
+        if (descriptor < 0) return false;
+        auto opened = std::make_shared<OpenDirectory>(descriptor);
+        if (opened->Keep()) {
+            job.opened = std::move(opened);
+            job.anchor.reset();
+        }
+    }
+    struct stat status;
+    int result = job.opened   ? fstat(job.opened->Descriptor(), &status)
+                 : job.anchor ? fstatat(job.anchor->Descriptor(), job.relative.c_str(), &status,
+                                        AT_SYMLINK_NOFOLLOW)
+                 : job.prefix.empty() ? stat(rootPath.c_str(), &status)
+                                      : lstat(PathOf(rootPath, job.prefix).c_str(), &status);
+    if (result != 0 || !S_ISDIR(status.st_mode)) return false;
+    stamp.volume = static_cast<std::uint64_t>(status.st_dev);
+    stamp.idHigh = 0;
+    stamp.idLow = static_cast<std::uint64_t>(status.st_ino);
+    stamp.changed = std::max(Nanoseconds(status.st_ctim), Nanoseconds(status.st_mtim));
+    return true;
+}
+
+}  // namespace ZYLGenerator

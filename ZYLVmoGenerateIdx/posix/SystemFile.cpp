@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -109,6 +110,37 @@ int Replace(const std::string& from, const std::string& to) {
 
 void Remove(const std::string& path) {
     unlink(path.c_str());
+}
+
+int ReadRegularFile(const std::string& path, size_t limit, std::string& content) {
+    // Non-blocking, so that a FIFO in its place does not hold the run.
+    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    struct stat status;
+    int error = fstat(descriptor, &status) != 0                           ? errno
+                : !S_ISREG(status.st_mode)                                ? EINVAL
+                : static_cast<unsigned long long>(status.st_size) > limit ? EFBIG
+                                                                          : 0;
+    if (error == 0) {
+        content.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < content.size()) {
+            ssize_t count = read(descriptor, &content[done], content.size() - done);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                error = count < 0 ? errno : EIO;  // shorter than it said: changed meanwhile
+                break;
+            }
+            done += static_cast<size_t>(count);
+        }
+    }
+    close(descriptor);
+    return error;
+}
+
+int MakeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return 0;
+    return errno;
 }
 
 }  // namespace SystemFile

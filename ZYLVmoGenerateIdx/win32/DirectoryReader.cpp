@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "WideText.h"
 
 namespace ZYLGenerator {
@@ -96,5 +99,46 @@ DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) 
 void PrepareDescriptors(unsigned /*threads*/) {}
 
 void ForgetDescriptors(DirectoryJob& /*job*/) {}
+
+}  // namespace ZYLGenerator
+
+namespace ZYLGenerator {
+
+namespace {
+
+// A FILETIME's 100-nanosecond steps since 1601 as nanoseconds since 1970.
+std::int64_t Nanoseconds(std::int64_t fileTime) {
+    return (fileTime - 116444736000000000LL) * 100;
+}
+
+std::int64_t FileTimeOf(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+}  // namespace
+
+bool StampDirectory(DirectoryJob& job, const std::string& /*rootPath*/, DirectoryStamp& stamp) {
+    HANDLE handle = CreateFileW(SystemPath(job.path).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO basic;
+    bool known = GetFileInformationByHandle(handle, &information) &&
+                 GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+    CloseHandle(handle);
+    if (!known || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return false;
+    }
+    stamp.volume = information.dwVolumeSerialNumber;
+    stamp.idHigh = information.nFileIndexHigh;
+    stamp.idLow = information.nFileIndexLow;
+    // The change time moves too when a stamp is set back by hand.
+    stamp.changed = Nanoseconds(std::max(FileTimeOf(information.ftLastWriteTime),
+                                         static_cast<std::int64_t>(basic.ChangeTime.QuadPart)));
+    return true;
+}
 
 }  // namespace ZYLGenerator

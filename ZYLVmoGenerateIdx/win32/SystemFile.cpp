@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "WideText.h"
 
@@ -86,6 +87,47 @@ int Replace(const std::string& from, const std::string& to) {
 
 void Remove(const std::string& path) {
     DeleteFileW(SystemPath(ToWide(path)).c_str());
+}
+
+int ReadRegularFile(const std::string& path, size_t limit, std::string& content) {
+    HANDLE handle = CreateFileW(SystemPath(ToWide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    BY_HANDLE_FILE_INFORMATION information;
+    int error = 0;
+    if (!GetFileInformationByHandle(handle, &information)) {
+        error = static_cast<int>(GetLastError());
+    } else if (information.dwFileAttributes &
+               (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        error = ERROR_INVALID_DATA;
+    } else {
+        std::uint64_t size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                             information.nFileSizeLow;
+        if (size > limit) {
+            error = ERROR_FILE_TOO_LARGE;
+        } else {
+            content.resize(static_cast<size_t>(size));
+            size_t done = 0;
+            while (error == 0 && done < content.size()) {
+                DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+                DWORD count = 0;
+                if (!ReadFile(handle, &content[done], chunk, &count, nullptr)) {
+                    error = static_cast<int>(GetLastError());
+                } else if (count == 0) {
+                    error = ERROR_HANDLE_EOF;
+                }
+                done += count;
+            }
+        }
+    }
+    CloseHandle(handle);
+    return error;
+}
+
+int MakeDirectory(const std::string& path) {
+    if (CreateDirectoryW(SystemPath(ToWide(path)).c_str(), nullptr)) return 0;
+    DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS ? 0 : static_cast<int>(error);
 }
 
 }  // namespace SystemFile

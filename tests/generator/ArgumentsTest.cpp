@@ -31,8 +31,8 @@ TEST(GeneratorArgumentsTest, HelpAndVersionGoToStandardOutputAndExitZero) {
         EXPECT_EQ(run.exitStatus, 0) << option;
         EXPECT_EQ(run.out.rfind("usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...", 0), 0u)
             << run.out;
-        // Both spellings are listed, and the version.
-        for (const char* listed : {"-h, --help", "--version"}) {
+        // Both spellings are listed, the version, and the cache variable.
+        for (const char* listed : {"-h, --help", "--version", "ZYL_GENERATOR_LISTING_CACHE"}) {
             EXPECT_NE(run.out.find(listed), std::string::npos) << run.out;
         }
         EXPECT_EQ(run.err, "");

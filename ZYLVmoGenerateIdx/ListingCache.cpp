@@ -1,0 +1,279 @@
+#include "ListingCache.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "AtomicFile.h"
+#include "GeneratorArguments.h"
+#include "SystemFile.h"
+
+namespace ZYLGenerator {
+
+const char kListingCacheVariable[] = "ZYL_GENERATOR_LISTING_CACHE";
+
+namespace {
+
+// The file begins with the magic, then the checksum of the rest. A new layout gets a new magic.
+constexpr char kMagic[] = "ZYLListingCache 1\n";
+constexpr size_t kMagicSize = sizeof kMagic - 1;
+constexpr size_t kChecksumSize = 8;
+constexpr size_t kLargestCache = size_t{1} << 31;
+// A directory stamped this close to the clock (or after it) may still change within the same
+// stamp on a file system with a coarse clock, or one whose clock runs ahead: it is read again.
+// For tests: ZYL_GENERATOR_CACHE_WINDOW_MS sets another window.
+constexpr std::int64_t kUnknownWindowNs = std::int64_t{3} * 1000000000;
+
+std::int64_t UnknownWindowNs() {
+    if (const char* asked = std::getenv("ZYL_GENERATOR_CACHE_WINDOW_MS")) {
+        return std::strtoll(asked, nullptr, 10) * 1000000;
+    }
+    return kUnknownWindowNs;
+}
+
+void PutNumber(std::string& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out += static_cast<char>(0x80 | (value & 0x7f));
+        value >>= 7;
+    }
+    out += static_cast<char>(value);
+}
+
+void PutFixed(std::string& out, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void PutText(std::string& out, std::string_view text) {
+    PutNumber(out, text.size());
+    out.append(text.data(), text.size());
+}
+
+// Reads what the Put functions wrote; any read past the end leaves it failed for good.
+class Reader {
+  public:
+    explicit Reader(std::string_view data) : m_data(data) {}
+    bool Failed() const { return m_failed; }
+    bool AtEnd() const { return m_at == m_data.size(); }
+    size_t At() const { return m_at; }
+
+    std::uint64_t Number() {
+        std::uint64_t value = 0;
+        for (unsigned shift = 0; shift < 64; shift += 7) {
+            if (m_at >= m_data.size()) break;
+            unsigned char byte = static_cast<unsigned char>(m_data[m_at++]);
+            value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) return value;
+        }
+        m_failed = true;
+        return 0;
+    }
+    std::uint64_t Fixed() {
+        if (m_data.size() - m_at < 8) {
+            m_failed = true;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(m_data[m_at++]))
+                     << (8 * i);
+        }
+        return value;
+    }
+    std::string_view Bytes(std::uint64_t size) {
+        if (m_failed || size > m_data.size() - m_at) {
+            m_failed = true;
+            return {};
+        }
+        std::string_view bytes = m_data.substr(m_at, static_cast<size_t>(size));
+        m_at += static_cast<size_t>(size);
+        return bytes;
+    }
+    std::string_view Text() { return Bytes(Number()); }
+
+  private:
+    std::string_view m_data;
+    size_t m_at = 0;
+    bool m_failed = false;
+};
+
+// A checksum of eight bytes at a time, quick enough for a cache of some megabytes.
+std::uint64_t Checksum(std::string_view data) {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ data.size();
+    size_t at = 0;
+    for (; at + 8 <= data.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data.data() + at, 8);
+        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+        hash ^= hash >> 29;
+    }
+    for (; at < data.size(); ++at) {
+        hash = (hash ^ static_cast<unsigned char>(data[at])) * 0x100000001b3ULL;
+    }
+    return hash ^ (hash >> 32);
+}
+
+// The cache file's name: the index path hashed (the path itself is inside, and checked).
+std::string FileNameFor(const std::string& indexPath) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char byte : indexPath) hash = (hash ^ byte) * 0x100000001b3ULL;
+    static const char digits[] = "0123456789abcdef";
+    std::string name;
+    for (int shift = 60; shift >= 0; shift -= 4) name += digits[(hash >> shift) & 0xf];
+    return name + ".ZYLListingCache";
+}
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SameStamp(const DirectoryStamp& left, const DirectoryStamp& right) {
+    return left.volume == right.volume && left.idHigh == right.idHigh &&
+           left.idLow == right.idLow && left.changed == right.changed;
+}
+
+}  // namespace
+
+std::unique_ptr<ListingCache> ListingCache::FromEnvironment(const std::string& indexPath,
+                                                            const std::vector<std::string>& roots) {
+    const char* directory = std::getenv(kListingCacheVariable);
+    if (!directory || !*directory) return nullptr;
+    return std::make_unique<ListingCache>(NativePath(directory), indexPath, roots);
+}
+
+ListingCache::ListingCache(std::string directory, const std::string& indexPath,
+                           const std::vector<std::string>& roots) {
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
+        directory += '/';
+    }
+    m_window = UnknownWindowNs();
+    m_directory = directory;
+    m_path = directory + FileNameFor(indexPath);
+    // Another generator, another index, or other directories (or another order): another walk.
+    PutText(m_header, kVersionText);
+    PutText(m_header, indexPath);
+    PutNumber(m_header, roots.size());
+    for (const std::string& root : roots) PutText(m_header, root);
+    Load();
+}
+
+void ListingCache::Load() {
+    if (SystemFile::ReadRegularFile(m_path, kLargestCache, m_old) != 0 ||
+        m_old.size() < kMagicSize + kChecksumSize ||
+        std::string_view(m_old).substr(0, kMagicSize) != std::string_view(kMagic, kMagicSize)) {
+        m_old.clear();
+        return;
+    }
+    Reader checksum(std::string_view(m_old).substr(kMagicSize, kChecksumSize));
+    std::string_view body = std::string_view(m_old).substr(kMagicSize + kChecksumSize);
+    if (checksum.Fixed() != Checksum(body) || !Parse(body)) {
+        m_records.clear();
+        m_old.clear();
+    }
+}
+
+bool ListingCache::Parse(std::string_view body) {
+    if (body.substr(0, m_header.size()) != m_header) return false;
+    Reader reader(body.substr(m_header.size()));
+    while (!reader.AtEnd()) {
+        size_t begin = reader.At();
+        std::string_view key = reader.Text();
+        Record record;
+        record.stamp.volume = reader.Fixed();
+        record.stamp.idHigh = reader.Fixed();
+        record.stamp.idLow = reader.Fixed();
+        record.stamp.changed = static_cast<std::int64_t>(reader.Fixed());
+        std::uint64_t count = reader.Number();
+        size_t entriesBegin = reader.At();
+        for (std::uint64_t i = 0; i < count && !reader.Failed(); ++i) {
+            std::string_view name = reader.Bytes(reader.Number() >> 1);
+            if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+        }
+        if (reader.Failed() || count > UINT32_MAX) return false;
+        std::string_view records = body.substr(m_header.size());
+        record.entries = records.substr(entriesBegin, reader.At() - entriesBegin);
+        record.count = static_cast<std::uint32_t>(count);
+        record.whole = records.substr(begin, reader.At() - begin);
+        record.number = m_records.size();
+        if (!m_records.emplace(key, record).second) return false;
+    }
+    m_used.assign(m_records.size(), 0);
+    return true;
+}
+
+ReadOutcome ListingCache::List(DirectoryJob& job, const std::string& key,
+                               const std::string& rootPath, DirectoryListing& listing,
+                               Failure& failure) {
+    // Stamped before it is read: a change while it is read moves the stamp past this one.
+    DirectoryStamp stamp;
+    const bool stamped = StampDirectory(job, rootPath, stamp);
+    if (stamped) {
+        auto found = m_records.find(key);
+        if (found != m_records.end() && SameStamp(found->second.stamp, stamp)) {
+            const Record& record = found->second;
+            Reader reader(record.entries);
+            for (std::uint32_t i = 0; i < record.count; ++i) {
+                std::uint64_t sizeAndKind = reader.Number();
+                std::string_view name = reader.Bytes(sizeAndKind >> 1);
+                listing.Add(name.data(), name.size(), (sizeAndKind & 1) != 0);
+            }
+            if (!m_used[record.number]) {
+                m_used[record.number] = 1;
+                ++m_reused;
+            }
+            return ReadOutcome::read;
+        }
+    }
+    m_changed = true;
+    ReadOutcome outcome = ReadDirectory(job, rootPath, listing, failure);
+    if (outcome != ReadOutcome::read) return outcome;
+    listing.Sort();
+    // A stamp too close to the clock is kept as no record: the directory is read next time.
+    if (stamped && stamp.changed + m_window < Now()) Remember(key, stamp, listing);
+    return ReadOutcome::read;
+}
+
+void ListingCache::Remember(const std::string& key, const DirectoryStamp& stamp,
+                            const DirectoryListing& listing) {
+    std::string record;
+    PutText(record, key);
+    PutFixed(record, stamp.volume);
+    PutFixed(record, stamp.idHigh);
+    PutFixed(record, stamp.idLow);
+    PutFixed(record, static_cast<std::uint64_t>(stamp.changed));
+    PutNumber(record, listing.Entries().size());
+    for (const DirectoryListing::Entry& entry : listing.Entries()) {
+        PutNumber(record, (std::uint64_t{entry.size} << 1) | (entry.directory ? 1 : 0));
+        std::string_view name = listing.Name(entry);
+        record.append(name.data(), name.size());
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fresh += record;
+}
+
+bool ListingCache::Save(Failure& failure) {
+    if (!m_changed && m_reused == m_records.size()) return true;  // the file says it already
+    std::string body = m_header;
+    for (const auto& [key, record] : m_records) {
+        if (m_used[record.number]) body.append(record.whole.data(), record.whole.size());
+    }
+    body += m_fresh;
+    std::string file(kMagic, kMagicSize);
+    PutFixed(file, Checksum(body));
+    file += body;
+    AtomicFile cache;
+    int error = SystemFile::MakeDirectory(m_directory);
+    if (error != 0) {
+        failure.error = error;
+        failure.cause.clear();
+    } else if (cache.Create(m_path, failure) && cache.Write(file.data(), file.size(), failure) &&
+               cache.Commit(failure)) {
+        return true;
+    }
+    failure.action = "cannot write listing cache";
+    failure.path = m_path;
+    return false;
+}
+
+}  // namespace ZYLGenerator

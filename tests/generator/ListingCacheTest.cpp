@@ -1,0 +1,289 @@
+// The listing cache: a run that lists unchanged directories from the cache writes the index that a
+// full walk writes, whatever happened to the tree or to the cache file in between.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "GeneratorFixture.h"
+
+namespace ZYLGeneratorTest {
+namespace {
+
+class ListingCacheTest : public ::testing::Test {
+  protected:
+    fs::path Root() const { return m_temp.Path() / "tree"; }
+    fs::path CacheDirectory() const { return m_temp.Path() / "cache"; }
+
+    // The one cache file of the test's index.
+    fs::path CacheFile() const {
+        for (const fs::directory_entry& entry : fs::directory_iterator(CacheDirectory())) {
+            if (entry.path().extension() == ".ZYLListingCache") return entry.path();
+        }
+        return {};
+    }
+
+    // The index of a run with the cache, and how many directories it did not read.
+    std::string CachedIndex(size_t& reused, const std::vector<fs::path>& roots = {}) {
+        ZYLTest::ScopedEnv cache("ZYL_GENERATOR_LISTING_CACHE", Arg(CacheDirectory()));
+        ZYLTest::ScopedEnv report("ZYL_GENERATOR_REPORT_CACHE", "1");
+        GeneratorRun run = RunGenerator(Args(m_temp.Path() / "cached", roots));
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        const std::string said = "ZYLVmoGenerateIdx: listed from cache: ";
+        size_t at = run.errorOutput.find(said);
+        EXPECT_NE(at, std::string::npos) << run.errorOutput;
+        reused = at == std::string::npos ? 0 : std::stoul(run.errorOutput.substr(at + said.size()));
+        return ZYLTest::ReadFile(IndexFile(m_temp.Path() / "cached"));
+    }
+
+    std::string FullIndex(const std::vector<fs::path>& roots = {}) {
+        ZYLTest::ScopedEnv cache("ZYL_GENERATOR_LISTING_CACHE", std::nullopt);
+        GeneratorRun run = RunGenerator(Args(m_temp.Path() / "full", roots));
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput, "");
+        return ZYLTest::ReadFile(IndexFile(m_temp.Path() / "full"));
+    }
+
+    // The cached run's index against a full walk's, byte for byte; answers what it reused.
+    size_t ExpectSameAsFullWalk(const std::string& what, const std::vector<fs::path>& roots = {}) {
+        size_t reused = 0;
+        std::string cached = CachedIndex(reused, roots);
+        EXPECT_EQ(cached, FullIndex(roots)) << what;
+        return reused;
+    }
+
+    void MakeSmallTree() {
+        for (const char* file : {"a/one", "a/b/two", "a/b/c/three", "d/four", "five"}) {
+            Touch(Root() / file);
+        }
+    }
+
+    ZYLTest::TempDir m_temp;
+
+  private:
+    std::vector<std::string> Args(const fs::path& output, std::vector<fs::path> roots) const {
+        if (roots.empty()) roots.push_back(Root());
+        std::vector<std::string> args{Arg(output)};
+        for (const fs::path& root : roots) args.push_back(Arg(root));
+        return args;
+    }
+};
+
+// Stamps this close to the clock are unknown; the default window of some seconds keeps every
+// directory of a tree made just now out of the cache.
+TEST_F(ListingCacheTest, ReusesUnchangedDirectoriesOnlyOutsideTheUnknownWindow) {
+    MakeSmallTree();
+    EXPECT_EQ(ExpectSameAsFullWalk("first run"), 0u);
+    EXPECT_EQ(ExpectSameAsFullWalk("changed just now"), 0u);
+
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    ExpectSameAsFullWalk("recorded");
+    EXPECT_EQ(ExpectSameAsFullWalk("unchanged"), 5u);  // tree, a, a/b, a/b/c, d
+    Touch(Root() / "a" / "b" / "new");
+    EXPECT_EQ(ExpectSameAsFullWalk("a file added"), 4u);
+}
+
+// Whatever is wrong with the cache, the run walks everything and writes the right index.
+TEST_F(ListingCacheTest, AnUnusableCacheMeansAFullWalk) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    MakeSmallTree();
+    fs::path other = m_temp.Path() / "other";
+    Touch(other / "x");
+    ExpectSameAsFullWalk("first run");
+    const fs::path cacheFile = CacheFile();
+    ASSERT_FALSE(cacheFile.empty());
+    const std::string good = ZYLTest::ReadFile(cacheFile);
+    // Each case spoils the cache, changes the tree behind its back, and expects a full walk.
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& file, const std::string& whole);
+    };
+    const Case cases[] = {
+        {"a byte flipped",
+         [](const fs::path& file, const std::string& whole) {
+             std::string bad = whole;
+             bad[bad.size() / 2] ^= 0x20;
+             ZYLTest::WriteFile(file, bad);
+         }},
+        {"cut short",
+         [](const fs::path& file, const std::string& whole) {
+             ZYLTest::WriteFile(file, whole.substr(0, whole.size() - 3));
+         }},
+        {"empty", [](const fs::path& file, const std::string&) { ZYLTest::WriteFile(file, ""); }},
+        {"a directory in its place",
+         [](const fs::path& file, const std::string&) {
+             fs::remove(file);
+             fs::create_directory(file);
+         }},
+    };
+    for (const Case& spoiled : cases) {
+        SCOPED_TRACE(spoiled.what);
+        ExpectSameAsFullWalk("recorded");
+        spoiled.spoil(cacheFile, good);
+        // A change that only a read shows: same directory stamps would hide nothing here, but a
+        // reused stale listing of the root would.
+        Touch(Root() / "d" / "added");
+        EXPECT_EQ(ExpectSameAsFullWalk(spoiled.what), 0u);
+        fs::remove(Root() / "d" / "added");
+        fs::remove_all(cacheFile);
+    }
+    // Other directories, or the same in another order, start anew.
+    ExpectSameAsFullWalk("two roots", {Root(), other});
+    EXPECT_GT(ExpectSameAsFullWalk("two roots again", {Root(), other}), 0u);
+    EXPECT_EQ(ExpectSameAsFullWalk("the other order", {other, Root()}), 0u);
+}
+
+#if !defined(_WIN32)
+TEST_F(ListingCacheTest, NeitherReadsNorWritesThroughAPlantedLink) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    MakeSmallTree();
+    ExpectSameAsFullWalk("first run");
+    const fs::path cacheFile = CacheFile();
+    fs::path elsewhere = m_temp.Path() / "elsewhere";
+    fs::rename(cacheFile, elsewhere);
+    fs::create_symlink(elsewhere, cacheFile);
+    Touch(Root() / "a" / "added");
+    EXPECT_EQ(ExpectSameAsFullWalk("a link to the cache"), 0u);
+    EXPECT_FALSE(fs::is_symlink(cacheFile)) << "the link was replaced, not written through";
+    EXPECT_NE(ZYLTest::ReadFile(cacheFile), ZYLTest::ReadFile(elsewhere));
+
+    // A FIFO in its place does not hold the run.
+    fs::remove(cacheFile);
+    ASSERT_EQ(mkfifo(cacheFile.c_str(), 0600), 0);
+    EXPECT_EQ(ExpectSameAsFullWalk("a FIFO"), 0u);
+}
+#endif
+
+// Random changes, each followed by a cached run that must write what a full walk writes. The
+// window is short but not zero: a kernel's file stamps move by its clock ticks.
+TEST_F(ListingCacheTest, RandomChangesNeverGiveAStaleIndex) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "100");
+    std::mt19937 random(20261224);
+#if defined(_WIN32)
+    const int steps = 14;  // every run under Wine costs a second
+#else
+    const int steps = 80;
+#endif
+    for (int i = 0; i < 6; ++i) Touch(Root() / ("d" + std::to_string(i % 3)) / std::to_string(i));
+    size_t reusedInAll = 0;
+    int made = 0;
+    auto pick = [&](bool directories) {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Root())) {
+            if (entry.is_directory() == directories) found.push_back(entry.path());
+        }
+        if (directories) found.push_back(Root());
+        return found.empty()
+                   ? fs::path()
+                   : found[std::uniform_int_distribution<size_t>(0, found.size() - 1)(random)];
+    };
+    auto fresh = [&] { return "n" + std::to_string(made++); };
+    for (int step = 0; step < steps; ++step) {
+        std::string what;
+        switch (std::uniform_int_distribution<int>(0, 8)(random)) {
+            case 0:
+            case 1:
+                what = "create a file";
+                Touch(pick(true) / fresh());
+                break;
+            case 2: {
+                what = "create a directory";
+                fs::create_directories(pick(true) / fresh() / fresh());
+                break;
+            }
+            case 3: {
+                what = "delete";
+                fs::path victim = pick(std::uniform_int_distribution<int>(0, 1)(random) == 1);
+                if (!victim.empty() && victim != Root()) fs::remove_all(victim);
+                break;
+            }
+            case 4: {
+                what = "rename a file";
+                fs::path file = pick(false);
+                if (!file.empty()) fs::rename(file, pick(true) / fresh());
+                break;
+            }
+            case 5: {
+                // Renamed, and the stamps of it and of its old parent put back into the past.
+                what = "rename a directory, stamps put back";
+                fs::path directory = pick(true);
+                if (directory == Root()) break;
+                fs::path parent = directory.parent_path();
+                auto parentStamp = fs::last_write_time(parent);
+                auto stamp = fs::last_write_time(directory);
+                fs::path moved = parent / fresh();
+                fs::rename(directory, moved);
+                fs::last_write_time(moved, stamp);
+                fs::last_write_time(parent, parentStamp);
+                break;
+            }
+            case 6: {
+                what = "a file replaced by a directory of its name";
+                fs::path file = pick(false);
+                if (file.empty()) break;
+                auto stamp = fs::last_write_time(file.parent_path());
+                fs::remove(file);
+                Touch(file / fresh());
+                fs::last_write_time(file.parent_path(), stamp);
+                break;
+            }
+            case 7: {
+                what = "a change just after a run, inside the window";
+                fs::path directory = pick(true);
+                size_t ignored = 0;
+                CachedIndex(ignored);
+                Touch(directory / fresh());
+                break;
+            }
+            default: {
+                what = "nothing, after a pause past the window";
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                break;
+            }
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        reusedInAll += ExpectSameAsFullWalk(what);
+        if (HasFailure()) return;  // the first stale index is the one to look at
+        if (step == steps / 2) {
+            fs::path cacheFile = CacheFile();
+            std::string bad = ZYLTest::ReadFile(cacheFile);
+            bad[bad.size() - 2] ^= 1;
+            ZYLTest::WriteFile(cacheFile, bad);
+            Touch(pick(true) / fresh());
+            EXPECT_EQ(ExpectSameAsFullWalk("a damaged cache"), 0u);
+        }
+    }
+    // The differences above mean something only if the cache was used.
+    EXPECT_GT(reusedInAll, 0u);
+}
+
+#if !defined(_WIN32)
+// A file system mounted over a subdirectory changes neither the parent's listing nor the
+// subdirectory's path: only its identity shows it.
+TEST_F(ListingCacheTest, AMountOverASubdirectoryIsSeen) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    MakeSmallTree();
+    fs::path mountPoint = Root() / "a" / "b";
+    ExpectSameAsFullWalk("recorded");
+    ExpectSameAsFullWalk("recorded again");
+    if (mount("zyltest", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    Touch(mountPoint / "on-the-mount");
+    ExpectSameAsFullWalk("mounted");
+    umount2(mountPoint.c_str(), MNT_DETACH);
+    ExpectSameAsFullWalk("unmounted");
+    EXPECT_NE(FullIndex().find("a/b/c/three"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace ZYLGeneratorTest
