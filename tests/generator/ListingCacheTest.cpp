@@ -7,7 +7,9 @@
 #include <random>
 #include <thread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,44 @@
 
 namespace ZYLGeneratorTest {
 namespace {
+
+// A file's or directory's last write time, taken now, to be put back later.
+class WriteStamp {
+  public:
+    explicit WriteStamp(const fs::path& path) {
+#if defined(_WIN32)
+        HANDLE handle = Open(path);
+        EXPECT_TRUE(GetFileTime(handle, nullptr, nullptr, &m_time));
+        CloseHandle(handle);
+#else
+        m_time = fs::last_write_time(path);
+#endif
+    }
+    void PutOn(const fs::path& path) const {
+#if defined(_WIN32)
+        // The C++ library cannot open a directory for this under Wine; backup semantics can.
+        HANDLE handle = Open(path);
+        EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &m_time));
+        CloseHandle(handle);
+#else
+        fs::last_write_time(path, m_time);
+#endif
+    }
+
+  private:
+#if defined(_WIN32)
+    static HANDLE Open(const fs::path& path) {
+        HANDLE handle = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << path;
+        return handle;
+    }
+    FILETIME m_time{};
+#else
+    fs::file_time_type m_time;
+#endif
+};
 
 class ListingCacheTest : public ::testing::Test {
   protected:
@@ -217,22 +257,22 @@ TEST_F(ListingCacheTest, RandomChangesNeverGiveAStaleIndex) {
                 fs::path directory = pick(true);
                 if (directory == Root()) break;
                 fs::path parent = directory.parent_path();
-                auto parentStamp = fs::last_write_time(parent);
-                auto stamp = fs::last_write_time(directory);
+                WriteStamp parentStamp(parent);
+                WriteStamp stamp(directory);
                 fs::path moved = parent / fresh();
                 fs::rename(directory, moved);
-                fs::last_write_time(moved, stamp);
-                fs::last_write_time(parent, parentStamp);
+                stamp.PutOn(moved);
+                parentStamp.PutOn(parent);
                 break;
             }
             case 6: {
                 what = "a file replaced by a directory of its name";
                 fs::path file = pick(false);
                 if (file.empty()) break;
-                auto stamp = fs::last_write_time(file.parent_path());
+                WriteStamp stamp(file.parent_path());
                 fs::remove(file);
                 Touch(file / fresh());
-                fs::last_write_time(file.parent_path(), stamp);
+                stamp.PutOn(file.parent_path());
                 break;
             }
             case 7: {
