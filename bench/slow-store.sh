@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The walkers over a tree served with a file share's latency, side by side: the tree is served
+# through ZYLBenchDelayFs (bench/fuse/DelayFs.cpp), which adds DELAY microseconds to every
+# directory open, read of entries and status. Each round runs every tool once, in a rotating
+# order; the figures are medians of the rounds:
+#   generator full     ZYLVmoGenerateIdx OUT TREE, no cache
+#   generator cached   the same with ZYL_GENERATOR_LISTING_CACHE, the cache warm, tree unchanged
+#   bfs                bfs TREE -type f
+#   fdfind             fdfind -u -t f . TREE
+# Usage: bench/slow-store.sh --build DIR [--files N] [--dirs N] [--delay US] [--reps N] [--base DIR]
+#   --build DIR   the release build tree (bin/ZYLVmoGenerateIdx, bin/ZYLBenchDelayFs)
+#   defaults: 20,000 files in 2,000 directories, 1000 us, 5 rounds, base $ZYL_BENCH_TMP or /var/tmp
+# Needs /dev/fuse and the right to mount; says so and ends with 0 otherwise (a benchmark, not a test).
+set -euo pipefail
+
+build="" files=20000 dirs=2000 delay=1000 reps=5 base="${ZYL_BENCH_TMP:-/var/tmp}"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build) build="$2"; shift 2 ;;
+        --files) files="$2"; shift 2 ;;
+        --dirs) dirs="$2"; shift 2 ;;
+        --delay) delay="$2"; shift 2 ;;
+        --reps) reps="$2"; shift 2 ;;
+        --base) base="$2"; shift 2 ;;
+        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+        *) echo "slow-store.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+generator="$build/bin/ZYLVmoGenerateIdx"
+delayfs="$build/bin/ZYLBenchDelayFs"
+for program in "$generator" "$delayfs"; do
+    [ -x "$program" ] || { echo "slow-store.sh: $program not built (libfuse3-dev?)" >&2; exit 2; }
+done
+if [ ! -c /dev/fuse ]; then
+    echo "slow-store.sh: no /dev/fuse here: skipped"
+    exit 0
+fi
+
+work="$(mktemp -d "$base/zylbench-slow.XXXXXX")"
+mounted=""
+cleanup() {
+    [ -n "$mounted" ] && fusermount3 -u "$mounted" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+tops=20
+per_top=$((dirs / tops)) per_dir=$((files / dirs))
+python3 - "$work/tree" "$tops" "$per_top" "$per_dir" <<'PY'
+import os, sys
+root, tops, per_top, per_dir = sys.argv[1], *map(int, sys.argv[2:])
+for t in range(tops):
+    for s in range(per_top):
+        d = f"{root}/top{t:02d}" + (f"/sub{s:04d}" if s else "")
+        os.makedirs(d, exist_ok=True)
+        for f in range(per_dir):
+            open(f"{d}/file{f:04d}.dat", "w").close()
+PY
+mkdir "$work/mnt"
+if ! "$delayfs" "$work/tree" "$work/mnt" "$delay"; then
+    echo "slow-store.sh: cannot mount a FUSE file system here: skipped"
+    exit 0
+fi
+mounted="$work/mnt"
+sleep 4  # past the cache's window of unknown stamps
+tree="$work/mnt"
+cache="$work/cache"
+ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/warm" "$tree"  # the cache, warm
+
+seconds() {  # the wall time of a command, in seconds
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc
+}
+tools=(full cached bfs fdfind)
+run_tool() {
+    case "$1" in
+        full) seconds env -u ZYL_GENERATOR_LISTING_CACHE "$generator" "$work/out" "$tree" ;;
+        cached) seconds env ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/out" "$tree" ;;
+        bfs) seconds bfs "$tree" -type f ;;
+        fdfind) seconds fdfind -u -t f . "$tree" ;;
+    esac
+}
+declare -A times
+for ((round = 0; round < reps; round++)); do
+    for ((i = 0; i < ${#tools[@]}; i++)); do
+        tool=${tools[$(((i + round) % ${#tools[@]}))]}
+        times[$tool]+="$(run_tool "$tool") "
+    done
+done
+median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+echo "tree: $files files in $dirs directories, served with $delay us per directory operation"
+declare -A med
+for tool in "${tools[@]}"; do
+    med[$tool]=$(echo "${times[$tool]}" | median)
+    printf '%-18s %8.3f s   (rounds: %s)\n' "$tool" "${med[$tool]}" "${times[$tool]}"
+done
+ratio() { echo "scale=2; $1 / $2" | bc; }
+echo "generator full / bfs:     $(ratio "${med[full]}" "${med[bfs]}")"
+echo "generator full / fdfind:  $(ratio "${med[full]}" "${med[fdfind]}")"
+echo "generator cached / full:  $(ratio "${med[cached]}" "${med[full]}")"
