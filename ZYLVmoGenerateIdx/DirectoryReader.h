@@ -48,6 +48,10 @@ struct DirectoryStamp {
 // followed). False when it cannot be had; reading the directory then tells what it is.
 bool StampDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryStamp& stamp);
 
+// For a directory that is not read (its listing was known): opens it only so that its
+// subdirectories go from it by their names, when the budget of kept directories allows.
+void AnchorSubdirectories(DirectoryJob& job);
+
 // Raises the limit of open files to the highest allowed, and derives from it how many directories
 // the walk of threads threads may keep open for their subdirectories. The others are opened
 // again by their path when their turn comes.

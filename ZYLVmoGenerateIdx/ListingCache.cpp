@@ -15,7 +15,7 @@ const char kListingCacheVariable[] = "ZYL_GENERATOR_LISTING_CACHE";
 namespace {
 
 // The file begins with the magic, then the checksum of the rest. A new layout gets a new magic.
-constexpr char kMagic[] = "ZYLListingCache 1\n";
+constexpr char kMagic[] = "ZYLListingCache 2\n";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
 constexpr size_t kChecksumSize = 8;
 constexpr size_t kLargestCache = size_t{1} << 31;
@@ -175,7 +175,12 @@ void ListingCache::Load() {
 
 bool ListingCache::Parse(std::string_view body) {
     if (body.substr(0, m_header.size()) != m_header) return false;
-    Reader reader(body.substr(m_header.size()));
+    std::string_view records = body.substr(m_header.size());
+    Reader reader(records);
+    // The listings themselves are checked when they are used, so that loading stays quick.
+    std::uint64_t expected = reader.Number();
+    if (reader.Failed() || expected > records.size()) return false;
+    m_records.reserve(static_cast<size_t>(expected));
     while (!reader.AtEnd()) {
         size_t begin = reader.At();
         std::string_view key = reader.Text();
@@ -185,22 +190,42 @@ bool ListingCache::Parse(std::string_view body) {
         record.stamp.idLow = reader.Fixed();
         record.stamp.changed = static_cast<std::int64_t>(reader.Fixed());
         std::uint64_t count = reader.Number();
-        size_t entriesBegin = reader.At();
-        for (std::uint64_t i = 0; i < count && !reader.Failed(); ++i) {
-            std::string_view name = reader.Bytes(reader.Number() >> 1);
-            if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-        }
-        if (reader.Failed() || count > UINT32_MAX) return false;
-        std::string_view records = body.substr(m_header.size());
-        record.entries = records.substr(entriesBegin, reader.At() - entriesBegin);
+        record.entries = reader.Text();
+        if (reader.Failed() || count > record.entries.size()) return false;
         record.count = static_cast<std::uint32_t>(count);
         record.whole = records.substr(begin, reader.At() - begin);
         record.number = m_records.size();
         if (!m_records.emplace(key, record).second) return false;
     }
+    if (m_records.size() != expected) return false;
     m_used.assign(m_records.size(), 0);
     return true;
 }
+
+namespace {
+
+// The recorded listing into listing; false (and listing cleared) when it does not hold together.
+bool Decode(std::string_view entries, std::uint32_t count, DirectoryListing& listing,
+            bool& subdirectories) {
+    Reader reader(entries);
+    subdirectories = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t sizeAndKind = reader.Number();
+        std::string_view name = reader.Bytes(sizeAndKind >> 1);
+        if (reader.Failed() || name.empty() ||
+            name.find_first_of(std::string_view("\0/", 2)) != std::string_view::npos) {
+            listing.Clear();
+            return false;
+        }
+        listing.Add(name.data(), name.size(), (sizeAndKind & 1) != 0);
+        subdirectories = subdirectories || (sizeAndKind & 1) != 0;
+    }
+    if (reader.AtEnd()) return true;
+    listing.Clear();
+    return false;
+}
+
+}  // namespace
 
 ReadOutcome ListingCache::List(DirectoryJob& job, const std::string& key,
                                const std::string& rootPath, DirectoryListing& listing,
@@ -210,16 +235,13 @@ ReadOutcome ListingCache::List(DirectoryJob& job, const std::string& key,
     const bool stamped = StampDirectory(job, rootPath, stamp);
     if (stamped) {
         auto found = m_records.find(key);
-        if (found != m_records.end() && SameStamp(found->second.stamp, stamp)) {
-            const Record& record = found->second;
-            Reader reader(record.entries);
-            for (std::uint32_t i = 0; i < record.count; ++i) {
-                std::uint64_t sizeAndKind = reader.Number();
-                std::string_view name = reader.Bytes(sizeAndKind >> 1);
-                listing.Add(name.data(), name.size(), (sizeAndKind & 1) != 0);
-            }
-            if (!m_used[record.number]) {
-                m_used[record.number] = 1;
+        const Record* record = found == m_records.end() ? nullptr : &found->second;
+        bool subdirectories = false;
+        if (record && SameStamp(record->stamp, stamp) &&
+            Decode(record->entries, record->count, listing, subdirectories)) {
+            if (subdirectories) AnchorSubdirectories(job);
+            if (!m_used[record->number]) {
+                m_used[record->number] = 1;
                 ++m_reused;
             }
             return ReadOutcome::read;
@@ -243,18 +265,22 @@ void ListingCache::Remember(const std::string& key, const DirectoryStamp& stamp,
     PutFixed(record, stamp.idLow);
     PutFixed(record, static_cast<std::uint64_t>(stamp.changed));
     PutNumber(record, listing.Entries().size());
+    std::string entries;
     for (const DirectoryListing::Entry& entry : listing.Entries()) {
-        PutNumber(record, (std::uint64_t{entry.size} << 1) | (entry.directory ? 1 : 0));
+        PutNumber(entries, (std::uint64_t{entry.size} << 1) | (entry.directory ? 1 : 0));
         std::string_view name = listing.Name(entry);
-        record.append(name.data(), name.size());
+        entries.append(name.data(), name.size());
     }
+    PutText(record, entries);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fresh += record;
+    ++m_freshCount;
 }
 
 bool ListingCache::Save(Failure& failure) {
     if (!m_changed && m_reused == m_records.size()) return true;  // the file says it already
     std::string body = m_header;
+    PutNumber(body, m_reused + m_freshCount);
     for (const auto& [key, record] : m_records) {
         if (m_used[record.number]) body.append(record.whole.data(), record.whole.size());
     }

@@ -68,6 +68,7 @@ class ListingCache {
 
     std::mutex m_mutex;
     std::string m_fresh;  // the records of directories read this time, encoded
+    size_t m_freshCount = 0;
     std::atomic<size_t> m_reused{0};
     std::atomic<bool> m_changed{false};
 };

@@ -7,31 +7,36 @@
 #   generator cached   the same with ZYL_GENERATOR_LISTING_CACHE, the cache warm, tree unchanged
 #   bfs                bfs TREE -type f
 #   fdfind             fdfind -u -t f . TREE
-# Usage: bench/slow-store.sh --build DIR [--files N] [--dirs N] [--delay US] [--reps N] [--base DIR]
+# Usage: bench/slow-store.sh --build DIR [--local] [--files N] [--dirs N] [--delay US] [--reps N]
+#                            [--base DIR]
 #   --build DIR   the release build tree (bin/ZYLVmoGenerateIdx, bin/ZYLBenchDelayFs)
+#   --local       the same runs on the tree itself, warm, without the latency file system
 #   defaults: 20,000 files in 2,000 directories, 1000 us, 5 rounds, base $ZYL_BENCH_TMP or /var/tmp
 # Needs /dev/fuse and the right to mount; says so and ends with 0 otherwise (a benchmark, not a test).
 set -euo pipefail
 
-build="" files=20000 dirs=2000 delay=1000 reps=5 base="${ZYL_BENCH_TMP:-/var/tmp}"
+build="" local=0 files=20000 dirs=2000 delay=1000 reps=5 base="${ZYL_BENCH_TMP:-/var/tmp}"
 while [ $# -gt 0 ]; do
     case "$1" in
         --build) build="$2"; shift 2 ;;
+        --local) local=1; shift ;;
         --files) files="$2"; shift 2 ;;
         --dirs) dirs="$2"; shift 2 ;;
         --delay) delay="$2"; shift 2 ;;
         --reps) reps="$2"; shift 2 ;;
         --base) base="$2"; shift 2 ;;
-        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "slow-store.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 generator="$build/bin/ZYLVmoGenerateIdx"
 delayfs="$build/bin/ZYLBenchDelayFs"
-for program in "$generator" "$delayfs"; do
-    [ -x "$program" ] || { echo "slow-store.sh: $program not built (libfuse3-dev?)" >&2; exit 2; }
-done
-if [ ! -c /dev/fuse ]; then
+[ -x "$generator" ] || { echo "slow-store.sh: $generator not built" >&2; exit 2; }
+if [ "$local" = 0 ] && [ ! -x "$delayfs" ]; then
+    echo "slow-store.sh: $delayfs not built (libfuse3-dev?)" >&2
+    exit 2
+fi
+if [ "$local" = 0 ] && [ ! -c /dev/fuse ]; then
     echo "slow-store.sh: no /dev/fuse here: skipped"
     exit 0
 fi
@@ -56,14 +61,17 @@ for t in range(tops):
         for f in range(per_dir):
             open(f"{d}/file{f:04d}.dat", "w").close()
 PY
-mkdir "$work/mnt"
-if ! "$delayfs" "$work/tree" "$work/mnt" "$delay"; then
-    echo "slow-store.sh: cannot mount a FUSE file system here: skipped"
-    exit 0
+tree="$work/tree"
+if [ "$local" = 0 ]; then
+    mkdir "$work/mnt"
+    if ! "$delayfs" "$work/tree" "$work/mnt" "$delay"; then
+        echo "slow-store.sh: cannot mount a FUSE file system here: skipped"
+        exit 0
+    fi
+    mounted="$work/mnt"
+    tree="$work/mnt"
 fi
-mounted="$work/mnt"
 sleep 4  # past the cache's window of unknown stamps
-tree="$work/mnt"
 cache="$work/cache"
 ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/warm" "$tree"  # the cache, warm
 
@@ -91,7 +99,11 @@ for ((round = 0; round < reps; round++)); do
     done
 done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-echo "tree: $files files in $dirs directories, served with $delay us per directory operation"
+if [ "$local" = 0 ]; then
+    echo "tree: $files files in $dirs directories, served with $delay us per directory operation"
+else
+    echo "tree: $files files in $dirs directories on $(df --output=fstype "$work" | tail -1), warm"
+fi
 declare -A med
 for tool in "${tools[@]}"; do
     med[$tool]=$(echo "${times[$tool]}" | median)

@@ -291,7 +291,28 @@ std::int64_t Nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// Opened only to open or stamp entries relative to it: on Linux without asking the file system
+// to open the directory itself (a round trip on a file share).
+#if defined(O_PATH)
+constexpr int kAnchorFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kAnchorFlags = kOpenFlags | O_NOFOLLOW;
+#endif
+
 }  // namespace
+
+void AnchorSubdirectories(DirectoryJob& job) {
+    if (job.opened) return;
+    int descriptor =
+        job.anchor ? openat(job.anchor->Descriptor(), job.relative.c_str(), kAnchorFlags) : -1;
+    if (descriptor < 0) return;  // the subdirectories go by longer paths, as past the budget
+    auto opened = std::make_shared<OpenDirectory>(descriptor);
+    if (opened->Keep()) {
+        job.opened = std::move(opened);
+        job.anchor.reset();
+        job.relative.clear();
+    }
+}
 
 bool StampDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryStamp& stamp) {
     if (!job.opened && job.anchor && job.relative.size() > kLongRelativePath) {

@@ -118,6 +118,9 @@ std::int64_t FileTimeOf(const FILETIME& time) {
 
 }  // namespace
 
+// A directory is read by its path; nothing to keep open.
+void AnchorSubdirectories(DirectoryJob& /*job*/) {}
+
 bool StampDirectory(DirectoryJob& job, const std::string& /*rootPath*/, DirectoryStamp& stamp) {
     HANDLE handle = CreateFileW(SystemPath(job.path).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
