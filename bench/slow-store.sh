@@ -73,7 +73,7 @@ if [ "$local" = 0 ]; then
 fi
 sleep 4  # past the cache's window of unknown stamps
 cache="$work/cache"
-ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/warm" "$tree"  # the cache, warm
+ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/out" "$tree"  # the cache, warm
 
 seconds() {  # the wall time of a command, in seconds
     local start end

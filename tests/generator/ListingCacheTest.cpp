@@ -181,6 +181,19 @@ TEST_F(ListingCacheTest, AnUnusableCacheMeansAFullWalk) {
     EXPECT_EQ(ExpectSameAsFullWalk("the other order", {other, Root()}), 0u);
 }
 
+// A cache that cannot be written costs the next run a full walk, never the index.
+TEST_F(ListingCacheTest, ACacheThatCannotBeWrittenIsAWarningOnly) {
+    MakeSmallTree();
+    Touch(m_temp.Path() / "plain");
+    ZYLTest::ScopedEnv cache("ZYL_GENERATOR_LISTING_CACHE", Arg(m_temp.Path() / "plain" / "cache"));
+    GeneratorRun run = RunGenerator({Arg(m_temp.Path() / "cached"), Arg(Root())});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errorOutput.rfind("ZYLVmoGenerateIdx: warning: cannot write listing cache \"", 0),
+              0u)
+        << run.errorOutput;
+    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_temp.Path() / "cached")), FullIndex());
+}
+
 #if !defined(_WIN32)
 TEST_F(ListingCacheTest, NeitherReadsNorWritesThroughAPlantedLink) {
     ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
