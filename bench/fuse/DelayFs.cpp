@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         next = 4;
     }
     std::vector<char*> args{argv[0], argv[2], const_cast<char*>("-o"),
-                            const_cast<char*>("ro,default_permissions")};
+                            const_cast<char*>("ro")};
     for (int i = next; i < argc; ++i) args.push_back(argv[i]);
     struct fuse_operations operations {};
     operations.init = Start;
