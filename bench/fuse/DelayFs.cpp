@@ -4,11 +4,13 @@
 //   ZYLBenchDelayFs SOURCE MOUNTPOINT [DELAY_US] [fuse options...]
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
+#include <fcntl.h>
 #include <fuse3/fuse.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -90,7 +92,8 @@ void* Start(struct fuse_conn_info*, struct fuse_config* config) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: ZYLBenchDelayFs SOURCE MOUNTPOINT [DELAY_US] [fuse options]\n");
+        std::fprintf(stderr,
+                     "usage: ZYLBenchDelayFs SOURCE MOUNTPOINT [DELAY_US] [fuse options]\n");
         return 2;
     }
     char* real = realpath(argv[1], nullptr);
@@ -105,8 +108,7 @@ int main(int argc, char** argv) {
         g_delay = static_cast<useconds_t>(std::strtoul(argv[3], nullptr, 10));
         next = 4;
     }
-    std::vector<char*> args{argv[0], argv[2], const_cast<char*>("-o"),
-                            const_cast<char*>("ro")};
+    std::vector<char*> args{argv[0], argv[2], const_cast<char*>("-o"), const_cast<char*>("ro")};
     for (int i = next; i < argc; ++i) args.push_back(argv[i]);
     struct fuse_operations operations {};
     operations.init = Start;
