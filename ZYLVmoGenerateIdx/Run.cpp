@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,8 +26,14 @@ int Generate(const GeneratorArguments& arguments) {
     IndexTree tree;
     // The trees are read whole before the index is touched.
     std::unique_ptr<WalkProgress> progress = ProgressOnTerminal();
-    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get())) {
+    size_t helpers = 0;
+    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get(), &helpers)) {
         return Report(Describe(failure));
+    }
+    // For tests: whether the walk shared its work, which no timing could show reliably.
+    if (std::getenv("ZYL_GENERATOR_SHOW_HELPERS")) {
+        std::fprintf(stderr, "ZYLVmoGenerateIdx: %lu helper threads\n",
+                     static_cast<unsigned long>(helpers));
     }
     AtomicFile index;
     if (!index.Create(arguments.indexPath, failure) ||

@@ -1,6 +1,8 @@
-// Walks the directory trees with a small pool of threads, each taking whole directories.
+// Walks the directory trees, the calling thread alone at first and with helper threads once there
+// is work to share, each taking whole directories.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,14 @@ namespace ZYLGenerator {
 
 // Every regular file under each directory of roots. Every root is checked, in order, before
 // any tree is walked. False with failure when a directory cannot be read; the first failure
-// found is the one reported. threads: how many threads walk, at least one. progress, when given,
-// hears of every directory read, and is finished before the answer.
+// found is the one reported. threads: how many threads may walk, at least one; helpers, when
+// given, learns how many were started beside the calling thread. progress, when given, hears of
+// every directory read, and is finished before the answer.
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure, WalkProgress* progress = nullptr);
+               Failure& failure, WalkProgress* progress = nullptr, size_t* helpers = nullptr);
 
-// The number of walking threads: ZYL_GENERATOR_THREADS when set, otherwise from the machine.
+// The most walking threads: ZYL_GENERATOR_THREADS when set, otherwise the processors that this
+// process may run on, at most 8.
 unsigned WalkThreads();
 
 }  // namespace ZYLGenerator

@@ -59,6 +59,52 @@ TEST_F(TreeWalkTest, ListsEveryRegularFileOnceWhateverTheThreads) {
     }
 }
 
+// The generator reads alone and starts helpers only once a first batch of directories or entries
+// has shown that the tree has work to share: most jobs index small trees, where a thread start
+// costs more than it saves. The index is the same either way (above).
+TEST_F(TreeWalkTest, HelperThreadsStartOnlyForTreesWithWorkToShare) {
+    struct Row {
+        const char* tree;
+        int directories;  // under the root, each holding files and subdirectory chains
+        int files;        // in each of those directories
+        int depth;        // a chain of that many directories below each
+        bool helpers;
+    };
+    const Row rows[] = {
+        {"empty", 0, 0, 0, false},
+        {"five directories of ten files", 5, 10, 0, false},
+        {"a chain forty deep: never more than one waits", 1, 1, 40, false},
+        {"forty empty directories", 40, 0, 0, true},
+        {"four directories of 1,500 files", 4, 1500, 0, true},
+    };
+    ZYLTest::ScopedEnv threads("ZYL_GENERATOR_THREADS", "8");
+    ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
+    int treeNumber = 0;
+    for (const Row& row : rows) {
+        fs::path root = m_temp.Path() / ("tree" + std::to_string(treeNumber++));
+        fs::create_directories(root);
+        for (int d = 0; d < row.directories; ++d) {
+            fs::path directory = root / ("d" + std::to_string(d));
+            fs::create_directories(directory);
+            for (int f = 0; f < row.files; ++f) Touch(directory / ("f" + std::to_string(f)));
+            for (int level = 0; level < row.depth; ++level) {
+                directory /= "c";
+                fs::create_directory(directory);
+            }
+        }
+        GeneratorRun run = RunGenerator({Arg(Output()), Arg(root)});
+        ASSERT_EQ(run.status, 0) << row.tree << ": " << run.errorOutput;
+        if (row.helpers) {
+            EXPECT_EQ(run.errorOutput.find("ZYLVmoGenerateIdx: 0 helper threads"),
+                      std::string::npos)
+                << row.tree << ": " << run.errorOutput;
+            EXPECT_NE(run.errorOutput.find(" helper threads"), std::string::npos) << row.tree;
+        } else {
+            EXPECT_EQ(run.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n") << row.tree;
+        }
+    }
+}
+
 TEST_F(TreeWalkTest, SameTreeGivesTheSameIndexOnEveryRun) {
     fs::path root = MakeMediumTree();
     std::string first = Generate(root);
