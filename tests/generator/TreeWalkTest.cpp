@@ -5,6 +5,9 @@
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "GeneratorFixture.h"
 
@@ -104,6 +107,29 @@ TEST_F(TreeWalkTest, HelperThreadsStartOnlyForTreesWithWorkToShare) {
         }
     }
 }
+
+#if defined(__linux__)
+// A program pinned to one processor (taskset, a container's cpuset) gains nothing from threads:
+// by default the generator runs no more than the processors it may run on.
+TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
+    fs::path root = m_temp.Path() / "wide";
+    for (int d = 0; d < 40; ++d) fs::create_directories(root / ("d" + std::to_string(d)));
+    ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // The child inherits the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    GeneratorRun pinned = RunGenerator({Arg(Output()), Arg(root)});
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned.status, 0) << pinned.errorOutput;
+    EXPECT_EQ(pinned.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
+}
+#endif
 
 TEST_F(TreeWalkTest, SameTreeGivesTheSameIndexOnEveryRun) {
     fs::path root = MakeMediumTree();
