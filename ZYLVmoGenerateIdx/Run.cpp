@@ -29,9 +29,15 @@ int Generate(const GeneratorArguments& arguments) {
     std::unique_ptr<WalkProgress> progress = ProgressOnTerminal();
     std::unique_ptr<ListingCache> cache =
         ListingCache::FromEnvironment(arguments.indexPath, arguments.directories);
-    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get(),
-                   cache.get())) {
+    size_t helpers = 0;
+    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get(), cache.get(),
+                   &helpers)) {
         return Report(Describe(failure));
+    }
+    // For tests: whether the walk shared its work, which no timing could show reliably.
+    if (std::getenv("ZYL_GENERATOR_SHOW_HELPERS")) {
+        std::fprintf(stderr, "ZYLVmoGenerateIdx: %lu helper threads\n",
+                     static_cast<unsigned long>(helpers));
     }
     AtomicFile index;
     if (!index.Create(arguments.indexPath, failure) ||

@@ -12,6 +12,7 @@
 
 #include "DirectoryReader.h"
 #include "IndexFormat.h"
+#include "Processors.h"
 
 namespace ZYLGenerator {
 
@@ -80,34 +81,35 @@ ReadOutcome Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Fai
 constexpr unsigned kOpenAttempts = 1000;
 constexpr unsigned kLongestPauseMs = 10;
 
+// The calling thread reads alone until it has read this many directories or listed this many
+// entries, whichever comes first: a tree read by then starts no thread (a thread costs about what
+// reading a few small directories does), and a larger one has shown that it has work to share.
+// Counted, not timed, so that the same tree is always walked the same way.
+constexpr std::uint64_t kFirstBatchDirectories = 32;
+constexpr std::uint64_t kFirstBatchEntries = 2048;
+
 // The directories still to read, shared by the threads. Taken last in, first out, so that the
 // walk stays deep and few parent directories have to be kept open for their subdirectories.
+// The calling thread leads: it reads alone at first, and starts a helper only when directories
+// wait that no thread is free to take.
 class WalkPool {
   public:
-    WalkPool(const std::vector<std::string>& roots, WalkProgress* progress)
-        : m_roots(roots), m_progress(progress) {}
+    WalkPool(const std::vector<std::string>& roots, std::vector<Walker>& walkers,
+             WalkProgress* progress)
+        : m_roots(roots), m_walkers(walkers), m_progress(progress) {
+        m_helpers.reserve(walkers.size() - 1);
+    }
 
     void Add(WalkJob job) { m_pending.push_back(std::move(job)); }
 
-    // One thread's share: reads directories until none is left.
-    void Work(Walker& walker) {
-        Guarded([&] { WorkUntilDone(walker); });
+    // The calling thread's share: reads directories, starting helpers as they are needed, until
+    // none is left; then waits for the helpers.
+    void Lead() {
+        Guarded([&] { WorkUntilDone(m_walkers[0], true); });
+        for (std::thread& helper : m_helpers) helper.join();
     }
 
-    // Reads directories on the calling thread alone while at most one waits, so that a small tree
-    // costs no thread starts. Answers whether enough waits to be worth sharing.
-    bool WorkAlone(Walker& walker) {
-        Guarded([&] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_failed && m_pending.size() == 1) {
-                WalkJob job = std::move(m_pending.back());
-                m_pending.pop_back();
-                Run(std::move(job), walker, lock);
-            }
-        });
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return !m_failed && !m_pending.empty();
-    }
+    size_t HelpersStarted() const { return m_helpers.size(); }
 
     // attempt() again while it answers outOfDescriptors, after the waiting directories and own
     // have given their descriptors back, pausing while other threads or programs still hold the
@@ -138,15 +140,47 @@ class WalkPool {
     }
 
   private:
-    void WorkUntilDone(Walker& walker) {
+    void WorkUntilDone(Walker& walker, bool leads) {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
+            ++m_idle;
             m_wake.wait(lock, [this] { return m_failed || !m_pending.empty() || m_busy == 0; });
+            --m_idle;
             if (m_failed || m_pending.empty()) break;
+            if (leads && StartHelpers(lock)) continue;  // the lock was let go: look again
             WalkJob job = std::move(m_pending.back());
             m_pending.pop_back();
             Run(std::move(job), walker, lock);
         }
+    }
+
+    // How many helpers to start now: one for each waiting directory beyond the one that the
+    // leader takes and those that idle helpers are about to take, once the first batch is read.
+    size_t HelpersWanted() {
+        size_t left = m_walkers.size() - 1 - m_helpers.size() - m_spare;
+        if (left == 0 || m_pending.size() <= 1 + m_idle) return 0;
+        if (m_read < kFirstBatchDirectories && m_listed < kFirstBatchEntries) return 0;
+        return std::min(left, m_pending.size() - 1 - m_idle);
+    }
+
+    // Starts the helpers wanted, with the lock let go; answers whether it let the lock go.
+    bool StartHelpers(std::unique_lock<std::mutex>& lock) {
+        size_t wanted = HelpersWanted();
+        if (wanted == 0) return false;
+        lock.unlock();
+        bool refused = false;
+        for (size_t i = 0; i < wanted && !refused; ++i) {
+            Walker* walker = &m_walkers[m_helpers.size() + 1];
+            try {
+                m_helpers.emplace_back(
+                    [this, walker] { Guarded([&] { WorkUntilDone(*walker, false); }); });
+            } catch (const std::system_error&) {
+                refused = true;  // fewer threads than asked for still do the whole walk
+            }
+        }
+        lock.lock();
+        if (refused) m_spare = m_walkers.size() - 1 - m_helpers.size();
+        return true;
     }
 
     template <typename Body>
@@ -169,9 +203,11 @@ class WalkPool {
 
         Failure failure;
         bool read = false;
+        size_t listed = 0;
         try {
             std::uint64_t filesBefore = walker.files;
             read = VisitFreeingDescriptors(job, walker, failure);
+            listed = walker.listing.Entries().size();
             if (read && m_progress) m_progress->Count(walker.files - filesBefore);
         } catch (const std::bad_alloc&) {
             failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
@@ -180,6 +216,8 @@ class WalkPool {
 
         lock.lock();
         --m_busy;
+        ++m_read;
+        m_listed += listed;
         if (!read && !m_failed) {
             m_failed = true;
             m_failure = failure;
@@ -206,7 +244,13 @@ class WalkPool {
     }
 
     const std::vector<std::string>& m_roots;
+    std::vector<Walker>& m_walkers;  // the leader's first, then one for each helper
+    std::vector<std::thread> m_helpers;
     WalkProgress* m_progress;
+    size_t m_spare = 0;          // walkers left without a thread, when the system refused one
+    std::uint64_t m_read = 0;    // directories read
+    std::uint64_t m_listed = 0;  // their entries
+    unsigned m_idle = 0;         // threads waiting for a directory
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<WalkJob> m_pending;
@@ -218,7 +262,7 @@ class WalkPool {
 }  // namespace
 
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure, WalkProgress* progress, ListingCache* cache) {
+               Failure& failure, WalkProgress* progress, ListingCache* cache, size_t* helpers) {
     tree = IndexTree{};
     std::vector<Walker> walkers(std::max(threads, 1u));
     PrepareDescriptors(static_cast<unsigned>(walkers.size()));
@@ -227,7 +271,7 @@ bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTre
         walker.store = tree.stores.back().get();
         walker.cache = cache;
     }
-    WalkPool pool(roots, progress);
+    WalkPool pool(roots, walkers, progress);
     for (size_t i = 0; i < roots.size(); ++i) {
         WalkJob job;
         ReadOutcome opened = pool.TryFreeingDescriptors(
@@ -239,18 +283,8 @@ bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTre
         pool.Add(std::move(job));
     }
 
-    std::vector<std::thread> helpers;
-    const bool shared = walkers.size() > 1 && pool.WorkAlone(walkers[0]);
-    for (size_t i = 1; shared && i < walkers.size(); ++i) {
-        try {
-            Walker* walker = &walkers[i];
-            helpers.emplace_back([&pool, walker] { pool.Work(*walker); });
-        } catch (const std::system_error&) {
-            break;  // fewer threads than asked for still do the whole walk
-        }
-    }
-    pool.Work(walkers[0]);
-    for (std::thread& helper : helpers) helper.join();
+    pool.Lead();
+    if (helpers) *helpers = pool.HelpersStarted();
     for (const Walker& walker : walkers) tree.files += walker.files;
     if (progress) progress->Finish();
     return !pool.Failed(failure);
@@ -261,8 +295,7 @@ unsigned WalkThreads() {
         long count = std::strtol(asked, nullptr, 10);
         if (count >= 1 && count <= 256) return static_cast<unsigned>(count);
     }
-    unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 8u);
+    return std::clamp(UsableProcessors(), 1u, 8u);
 }
 
 }  // namespace ZYLGenerator

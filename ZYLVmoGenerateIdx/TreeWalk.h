@@ -1,6 +1,8 @@
-// Walks the directory trees with a small pool of threads, each taking whole directories.
+// Walks the directory trees, the calling thread alone at first and with helper threads once there
+// is work to share, each taking whole directories.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,16 @@ namespace ZYLGenerator {
 
 // Every regular file under each directory of roots. Every root is checked, in order, before
 // any tree is walked. False with failure when a directory cannot be read; the first failure
-// found is the one reported. threads: how many threads walk, at least one. progress, when given,
-// hears of every directory read, and is finished before the answer. cache, when given, lists the
-// directories that did not change since its walk and learns the others.
+// found is the one reported. threads: how many threads may walk, at least one. progress, when
+// given, hears of every directory read, and is finished before the answer. cache, when given, lists
+// the directories that did not change since its walk and learns the others. helpers, when given,
+// learns how many threads were started beside the calling thread.
 bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
-               Failure& failure, WalkProgress* progress = nullptr, ListingCache* cache = nullptr);
+               Failure& failure, WalkProgress* progress = nullptr, ListingCache* cache = nullptr,
+               size_t* helpers = nullptr);
 
-// The number of walking threads: ZYL_GENERATOR_THREADS when set, otherwise from the machine.
+// The most walking threads: ZYL_GENERATOR_THREADS when set, otherwise the processors that this
+// process may run on, at most 8.
 unsigned WalkThreads();
 
 }  // namespace ZYLGenerator

@@ -39,6 +39,9 @@ struct JobFixture {
     path emptyDirectory = scratch.Path() / "empty";
     path realJobFile = scratch.Path() / "real.ini";
     std::string realOutputPath = output.string() + "\\real";
+    // A small tree as most jobs have: 5 directories of 10 files.
+    path smallTree = scratch.Path() / "small";
+    std::string smallOutputPath = output.string() + "\\small";
     path stoppingJobFile = scratch.Path() / "stopping.ini";
     path logFile = scratch.Path() / "job.log";
     path errorFile = scratch.Path() / "host.err";
@@ -60,6 +63,13 @@ struct JobFixture {
         ZYLBench::MakeInstallRoot(realRoot, ZYL_BENCH_REAL_GENERATOR);
         ZYLBench::fs::create_directories(emptyDirectory);
         ZYLBench::WriteText(realJobFile, JobText(output, "1", emptyDirectory, "real"));
+        for (int d = 0; d < 5; ++d) {
+            path directory = smallTree / ("d" + std::to_string(d));
+            ZYLBench::fs::create_directories(directory);
+            for (int f = 0; f < 10; ++f) {
+                ZYLBench::WriteText(directory / ("f" + std::to_string(f) + ".txt"), "");
+            }
+        }
     }
 
     std::string JobText(const path& outputDirectory, const char* overwrite) const {
@@ -136,6 +146,34 @@ void BM_RealGeneratorDirect(benchmark::State& state) {
     JobFixture& f = Fixture();
     std::vector<std::string> argv{(f.realRoot / "code/bin/ZYLVmoGenerateIdx.exe").string(),
                                   f.realOutputPath, f.emptyDirectory.string()};
+    SpawnEachIteration(state, argv, f.errorFile.string(), 0,
+                       "the generator failed: ", {f.errorFile});
+}
+
+// The same into a new index: the one of the last run is removed before each (not timed). On ext4,
+// replacing an existing file by a rename makes the rename start writing the new file out first.
+void BM_RealGeneratorNewIndex(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{(f.realRoot / "code/bin/ZYLVmoGenerateIdx.exe").string(),
+                                  f.realOutputPath, f.emptyDirectory.string()};
+    path index = f.output / "real.ZYLNxoIdx";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code error;
+        ZYLBench::fs::remove(index, error);
+        state.ResumeTiming();
+        if (ZYLBench::SpawnAndWait(argv, f.errorFile.string()) != 0) {
+            state.SkipWithError(("the generator failed: " + ReadText(f.errorFile)).c_str());
+            break;
+        }
+    }
+}
+
+// The real generator over 5 directories of 10 files, started directly.
+void BM_RealGeneratorFiftyFiles(benchmark::State& state) {
+    JobFixture& f = Fixture();
+    std::vector<std::string> argv{(f.realRoot / "code/bin/ZYLVmoGenerateIdx.exe").string(),
+                                  f.smallOutputPath, f.smallTree.string()};
     SpawnEachIteration(state, argv, f.errorFile.string(), 0,
                        "the generator failed: ", {f.errorFile});
 }
@@ -248,13 +286,20 @@ BENCHMARK(BM_InProcessJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlatformStart)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RealGeneratorDirect)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostJobRealGenerator)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealGeneratorNewIndex)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealGeneratorFiftyFiles)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ZYLBench::Summary summary;
     summary.ratios = {
-        {"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 2.5},
+        {"whole job / generator alone", "BM_HostJob", "BM_GeneratorDirect", 3},
+        {"generator, empty directory / do-nothing generator", "BM_RealGeneratorDirect",
+         "BM_GeneratorDirect", 1.5},
+        {"  the same into a new index", "BM_RealGeneratorNewIndex", "BM_GeneratorDirect", 1.5},
+        {"generator, 5 directories of 10 files / do-nothing generator",
+         "BM_RealGeneratorFiftyFiles", "BM_GeneratorDirect", 2},
         {"empty C++ host / generator alone", "BM_EmptyHostStart", "BM_GeneratorDirect", 0},
         {"job in a running host / generator alone", "BM_InProcessJob", "BM_GeneratorDirect", 0},
         {"platform start / posix_spawn", "BM_PlatformStart", "BM_GeneratorDirect", 0},
@@ -266,7 +311,9 @@ int main(int argc, char** argv) {
         {"  host start beyond an empty C++ host", "BM_HostStart", "BM_EmptyHostStart"},
         {"  library load and job in a new host", "BM_HostJobWithoutGenerator", "BM_HostStart"},
         {"  generator found, started, waited for", "BM_HostJob", "BM_HostJobWithoutGenerator"},
-        {"job in a running host beyond the generator", "BM_InProcessJob", "BM_GeneratorDirect"}};
+        {"job in a running host beyond the generator", "BM_InProcessJob", "BM_GeneratorDirect"},
+        {"generator: replacing the index beyond a new one", "BM_RealGeneratorDirect",
+         "BM_RealGeneratorNewIndex"}};
     // Process starts drift with the machine's load: interleaving the repetitions of all the
     // benchmarks lets every figure see the same drift.
     summary.defaultFlags = {"--benchmark_enable_random_interleaving=true"};

@@ -5,6 +5,9 @@
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "GeneratorFixture.h"
 
@@ -58,6 +61,75 @@ TEST_F(TreeWalkTest, ListsEveryRegularFileOnceWhateverTheThreads) {
         previous = index;
     }
 }
+
+// The generator reads alone and starts helpers only once a first batch of directories or entries
+// has shown that the tree has work to share: most jobs index small trees, where a thread start
+// costs more than it saves. The index is the same either way (above).
+TEST_F(TreeWalkTest, HelperThreadsStartOnlyForTreesWithWorkToShare) {
+    struct Row {
+        const char* tree;
+        int directories;  // under the root, each holding files and subdirectory chains
+        int files;        // in each of those directories
+        int depth;        // a chain of that many directories below each
+        bool helpers;
+    };
+    const Row rows[] = {
+        {"empty", 0, 0, 0, false},
+        {"five directories of ten files", 5, 10, 0, false},
+        {"a chain forty deep: never more than one waits", 1, 1, 40, false},
+        {"forty empty directories", 40, 0, 0, true},
+        {"four directories of 1,500 files", 4, 1500, 0, true},
+    };
+    ZYLTest::ScopedEnv threads("ZYL_GENERATOR_THREADS", "8");
+    ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
+    int treeNumber = 0;
+    for (const Row& row : rows) {
+        fs::path root = m_temp.Path() / ("tree" + std::to_string(treeNumber++));
+        fs::create_directories(root);
+        for (int d = 0; d < row.directories; ++d) {
+            fs::path directory = root / ("d" + std::to_string(d));
+            fs::create_directories(directory);
+            for (int f = 0; f < row.files; ++f) Touch(directory / ("f" + std::to_string(f)));
+            for (int level = 0; level < row.depth; ++level) {
+                directory /= "c";
+                fs::create_directory(directory);
+            }
+        }
+        GeneratorRun run = RunGenerator({Arg(Output()), Arg(root)});
+        ASSERT_EQ(run.status, 0) << row.tree << ": " << run.errorOutput;
+        if (row.helpers) {
+            EXPECT_EQ(run.errorOutput.find("ZYLVmoGenerateIdx: 0 helper threads"),
+                      std::string::npos)
+                << row.tree << ": " << run.errorOutput;
+            EXPECT_NE(run.errorOutput.find(" helper threads"), std::string::npos) << row.tree;
+        } else {
+            EXPECT_EQ(run.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n") << row.tree;
+        }
+    }
+}
+
+#if defined(__linux__)
+// A program pinned to one processor (taskset, a container's cpuset) gains nothing from threads:
+// by default the generator runs no more than the processors it may run on.
+TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
+    fs::path root = m_temp.Path() / "wide";
+    for (int d = 0; d < 40; ++d) fs::create_directories(root / ("d" + std::to_string(d)));
+    ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // The child inherits the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    GeneratorRun pinned = RunGenerator({Arg(Output()), Arg(root)});
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned.status, 0) << pinned.errorOutput;
+    EXPECT_EQ(pinned.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
+}
+#endif
 
 TEST_F(TreeWalkTest, SameTreeGivesTheSameIndexOnEveryRun) {
     fs::path root = MakeMediumTree();
