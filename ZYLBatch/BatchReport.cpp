@@ -25,6 +25,8 @@ const char* OutcomeName(JobRecord::Outcome outcome) {
             return "succeeded";
         case JobRecord::Outcome::Failed:
             return "failed";
+        case JobRecord::Outcome::TimedOut:
+            return "timed out";
         default:
             return "not started";
     }
@@ -70,7 +72,9 @@ std::string JobRecordLine(const JobRecord& record) {
            ",\"command\":" + OptionalText(record.command) + ",\"log\":" + OptionalText(record.log) +
            ",\"stderr\":" + OptionalText(record.errorOutput) +
            ",\"start\":" + (started ? "\"" + IsoTime(record.start) + "\"" : std::string("null")) +
-           ",\"duration_ms\":" + OptionalNumber(duration) + "}";
+           ",\"duration_ms\":" + OptionalNumber(duration) +
+           ",\"attempts\":" + std::to_string(started ? record.attempts : 0) +
+           ",\"content\":" + OptionalText(record.content) + "}";
 }
 
 std::string SummaryLine(const BatchSummary& summary) {
@@ -79,7 +83,12 @@ std::string SummaryLine(const BatchSummary& summary) {
     return "{\"summary\":true,\"succeeded\":" + std::to_string(summary.succeeded) +
            ",\"failed\":" + std::to_string(summary.failed) +
            ",\"not_started\":" + std::to_string(summary.notStarted) +
+           ",\"timed_out\":" + std::to_string(summary.timedOut) +
            ",\"stopped_by\":" + OptionalNumber(stop) +
+           ",\"halted\":" + OptionalText(summary.halted) +
+           ",\"shard\":" + OptionalText(summary.shard) +
+           ",\"resumed\":" + OptionalText(summary.resumed) +
+           ",\"already_succeeded\":" + std::to_string(summary.alreadySucceeded) +
            ",\"duration_ms\":" + std::to_string(summary.duration.count()) + "}";
 }
 
@@ -88,8 +97,8 @@ BatchReport::~BatchReport() {
     Close(cause);
 }
 
-bool BatchReport::Open(const std::string& path, std::string& cause) {
-    m_file = OpenForWriting(path, false, cause);
+bool BatchReport::Open(const std::string& path, std::string& cause, bool append) {
+    m_file = OpenForWriting(path, append, cause);
     return m_file != nullptr;
 }
 

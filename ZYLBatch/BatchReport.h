@@ -10,7 +10,7 @@
 namespace ZYLBatch {
 
 struct JobRecord {
-    enum class Outcome { Succeeded, Failed, NotStarted };
+    enum class Outcome { Succeeded, Failed, TimedOut, NotStarted };
     std::string jobFile;
     Outcome outcome = Outcome::NotStarted;
     std::optional<std::string> cause;    // why it failed, in words
@@ -23,6 +23,8 @@ struct JobRecord {
     std::optional<std::string> log;      // the file that holds the job's log
     // what the job's host and its generator wrote to standard error, in a batch run
     std::optional<std::string> errorOutput;
+    std::optional<std::string> content;  // JobContentKey of the job file's bytes that ran
+    int attempts = 1;                    // how many times it was started (--retries)
     std::chrono::system_clock::time_point start;
     std::chrono::milliseconds duration{0};
 };
@@ -31,8 +33,13 @@ struct BatchSummary {
     std::size_t succeeded = 0;
     std::size_t failed = 0;
     std::size_t notStarted = 0;
+    std::size_t timedOut = 0;
     std::chrono::milliseconds duration{0};
-    int stopSignal = 0;  // the stop request that ended the run early, 0 for none
+    int stopSignal = 0;                  // the stop request that ended the run early, 0 for none
+    std::optional<std::string> shard;    // "2/4", for a run of one shard
+    std::optional<std::string> resumed;  // the report that a resumed run read
+    std::size_t alreadySucceeded = 0;    // the jobs that it left out for that
+    std::optional<std::string> halted;   // why no more jobs started, for a run that halted
 };
 
 // The record's line, without its line break.
@@ -49,8 +56,8 @@ class BatchReport {
     BatchReport(const BatchReport&) = delete;
     BatchReport& operator=(const BatchReport&) = delete;
 
-    // Creates or truncates the file. False with the cause.
-    bool Open(const std::string& path, std::string& cause);
+    // Creates or truncates the file, or appends to it. False with the cause.
+    bool Open(const std::string& path, std::string& cause, bool append = false);
     bool IsOpen() const { return m_file != nullptr; }
 
     // Each line is written out at once, so that a reader sees every job as it ends.

@@ -40,6 +40,12 @@ class ChildHosts {
     // children share the console and receive the console's event themselves).
     void ForwardStop();
 
+    // Stops the job's child as a stop request would (POSIX: SIGTERM, which its host hands on
+    // to the generator first), or at once with force (SIGKILL). On Windows, where a console
+    // event cannot reach one child alone, the host is ended either way, and its generator with
+    // its job object.
+    void Stop(std::size_t job, bool force);
+
     std::size_t Running() const;
 
     // 0 while no stop was requested; otherwise the request (on POSIX the signal's number).

@@ -51,6 +51,12 @@ std::string StoreLibrary(HostCommand& command, const std::string& value) {
     return {};
 }
 
+std::string StoreShard(HostCommand& command, const std::string& value) {
+    std::string cause;
+    command.shard = ParseShard(value, cause);
+    return cause;
+}
+
 // Every option of every command. --help and --version are answered wherever they stand.
 const OptionSpec kOptions[] = {
     {"--library", "FILE", kBoth, "the job library (default: the one installed with ZYLBatch)",
@@ -68,6 +74,21 @@ const OptionSpec kOptions[] = {
      StoreText<&HostCommand::stateDir>},
     {"--report", "FILE", kRun, "write a JSON Lines report of the jobs to FILE",
      StoreText<&HostCommand::report>},
+    {"--shard", "I/N", kRun,
+     "run the I-th of N parts of the job list; auto: the task of a Slurm job array; auto/N: "
+     "part JOB_COMPLETION_INDEX (from 0) of N",
+     StoreShard},
+    {"--resume", "REPORT", kRun,
+     "run only the jobs that did not succeed in REPORT, or whose job file changed since; the "
+     "report is appended to REPORT unless --report names another file",
+     StoreText<&HostCommand::resume>},
+    {"--retries", "N", kRun, "start a failed job again, up to N times (default 0)",
+     [](HostCommand& c, const std::string& v) { return StoreCount(v, 0, 100, c.retries); }},
+    {"--timeout", "SECONDS", kRun,
+     "stop a job that runs longer, as a stop does, and report it timed out",
+     [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 31536000, c.timeout); }},
+    {"--halt-after", "N", kRun, "start no new job once N jobs have failed or timed out",
+     [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000, c.haltAfter); }},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
     {"--repeat", "N", kRun, nullptr,
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000000, c.repeat); }},
@@ -215,6 +236,26 @@ std::string UsageLine(const CommandSpec& command) {
     return text + line + "\n";
 }
 
+// The option's column and its help, the help's words wrapped at 80 columns under its first.
+std::string WrappedHelp(const std::string& left, const std::string& help) {
+    std::string text;
+    std::string line = left;
+    const std::string indent(left.size(), ' ');
+    std::size_t at = 0;
+    while (at < help.size()) {
+        std::size_t end = help.find(' ', at);
+        if (end == std::string::npos) end = help.size();
+        const std::string word = help.substr(at, end - at);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        at = end + 1;
+    }
+    return text + line + "\n";
+}
+
 const char kQstArguments[] =
     "      OVERWRITE 1 replaces an existing index; OUTPUTDIR the index's directory; FILENAME\n"
     "      its file name without .ZYLNxoIdx.\n";
@@ -245,7 +286,7 @@ std::string HelpText() {
         std::string left = std::string("  ") + option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
-        text += left + option.help + "\n";
+        text += WrappedHelp(left, option.help);
     }
     text +=
         "\n"

@@ -1,6 +1,7 @@
 // The host program's command line:
 //   ZYLBatch run JOBFILE... [--library FILE] [--log FILE] [--state FILE] [--jobs N]
-//                [--log-dir DIR] [--state-dir DIR] [--report FILE]
+//                [--log-dir DIR] [--state-dir DIR] [--report FILE] [--shard I/N]
+//                [--resume REPORT] [--retries N] [--timeout SECONDS] [--halt-after N]
 //   ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]
 //   ZYLBatch --help | --version
 // The options are one table (HostCommandLine.cpp): an option is added there, with its help line.
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Shard.h"
 
 namespace ZYLBatch {
 
@@ -25,6 +28,11 @@ struct HostCommand {
     std::optional<std::string> logDir;    // run: DIR/<job file name>.log for each job
     std::optional<std::string> stateDir;  // run: DIR/<job file name>.states for each job
     std::optional<std::string> report;    // run: the JSON Lines report
+    std::optional<ShardRequest> shard;    // run: only this part of the job list
+    std::optional<std::string> resume;    // run: the report whose succeeded jobs are left out
+    long retries = 0;                     // run: how many times a failed job starts again
+    long timeout = 0;                     // run: seconds a job may take; 0 for no limit
+    long haltAfter = 0;                   // run: no new job after this many failed; 0: never
     // run: the job file is a batch run's checked copy of this one, which messages name
     std::optional<std::string> jobName;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "HostFiles.h"
 #include "HostOutput.h"
 #include "IndexPath.h"
+#include "JobContent.h"
 #include "JobFile.h"
 #include "JobFileNames.h"
 #include "JobInThisProcess.h"
@@ -22,13 +24,21 @@
 #include "JobList.h"
 #include "JobOutcome.h"
 #include "JobsInChildHosts.h"
+#include "JsonText.h"
 #include "LoggedCommand.h"
+#include "ResumeReport.h"
 #include "ScratchDirectory.h"
+#include "Shard.h"
 #include "ShownText.h"
+#include "platform/ZYLFoundation.h"
 
 namespace ZYLBatch {
 
 namespace {
+
+const char* ZYLGetEnvLookup(const char* name) {
+    return ZYLGetEnv(name);
+}
 
 // The overwrite choice, the output directory and the output file name.
 constexpr std::size_t kCommandLineEntryArguments = 3;
@@ -140,7 +150,8 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
     ZYLHost::BatchSetup setup;
-    if (!ReadJobFile(path, jobFile, !command.jobName, setup)) return kHostError;
+    std::string text;
+    if (!ReadJobFile(path, jobFile, !command.jobName, setup, &text)) return kHostError;
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
     std::optional<std::string> log;
@@ -160,6 +171,7 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
         record.jobFile = jobFile;
         record.index = JobIndexPath(setup);
         record.log = log;
+        record.content = JobContentKey(text);
     }
     output.WatchFor(kGeneratorNotFoundLine);
     output.Attach();
@@ -196,14 +208,53 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     return status;
 }
 
-// Several job files: each job in a host process of its own.
-int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& jobFiles) {
+// The report that a resumed run writes: appended to the one it read, unless --report names
+// another file.
+void PlaceResumedReport(const HostCommand& command, BatchSettings& settings) {
+    settings.resumed = command.resume;
+    if (!command.report) {
+        settings.report = command.resume;
+        settings.appendReport = true;
+        return;
+    }
+    std::error_code error;
+    settings.appendReport = std::filesystem::equivalent(PathFromUtf8(*command.report),
+                                                        PathFromUtf8(*command.resume), error) &&
+                            !error;
+}
+
+// Several job files, or a run that shards, resumes, retries or limits: each job in a host
+// process of its own.
+int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& listed) {
     if (command.log) return HostError("--log: names one file for one job (several: --log-dir)");
     if (command.state) {
         return HostError("--state: names one file for one job (several: --state-dir)");
     }
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
     if (command.jobName) return HostError("--job-name: names one job file");
+    BatchSettings settings;
+    std::vector<std::string> jobFiles;
+    if (command.shard) {
+        std::string cause;
+        const std::optional<Shard> shard = ResolveShard(*command.shard, ZYLGetEnvLookup, cause);
+        if (!shard) return HostError("--shard: " + cause);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (InShard(i, *shard)) jobFiles.push_back(listed[i]);
+        }
+        settings.shard = ShardText(*shard);
+    } else {
+        jobFiles = listed;
+    }
+    std::map<std::string, EarlierOutcome> earlier;
+    if (command.resume) {
+        std::string cause;
+        if (!ReadEarlierOutcomes(*command.resume, earlier, cause)) {
+            return HostError(*command.resume + ": cannot read the report to resume: " + cause);
+        }
+        PlaceResumedReport(command, settings);
+    } else {
+        settings.report = command.report;
+    }
     // Each job file is read once, here: its job runs a copy of what was checked, so that a job
     // file changed in the meantime changes nothing. The copies are private files of the run,
     // which a stop removes too: the run watches for stops before it makes them.
@@ -220,28 +271,39 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
         ZYLHost::BatchSetup setup;
         std::string text;
         if (!ReadJobFile(jobFile, jobFile, true, setup, &text)) return kHostError;
+        const std::string content = JobContentKey(text);
+        const auto before = earlier.find(JsonString(jobFile));
+        if (before != earlier.end() && before->second.succeeded &&
+            before->second.content == content) {
+            ++settings.alreadySucceeded;
+            continue;
+        }
         const std::string copy = scratch.File(std::to_string(jobs.size()) + ".job");
         if (!WriteNewFile(copy, text, cause)) return HostError(copy + ": cannot write: " + cause);
-        jobs.push_back({jobFile, JobIndexPath(setup), copy});
+        jobs.push_back({jobFile, JobIndexPath(setup), copy, content});
     }
     JobLibrary library;
     const std::optional<std::string> path = LoadLibrary(command, library);
     if (!path) return kHostError;
-    BatchSettings settings;
     settings.jobs = static_cast<std::size_t>(command.jobs);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*path), error);
     settings.library = error ? *path : Utf8FromPath(absolute);
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
-    settings.report = command.report;
+    settings.retries = static_cast<std::size_t>(command.retries);
+    settings.timeoutSeconds = command.timeout;
+    settings.haltAfter = static_cast<std::size_t>(command.haltAfter);
     return RunBatch(settings, jobs, scratch, children);
 }
 
 int Run(const HostCommand& command) {
     const JobListResult list = ExpandJobList(command.jobFiles);
     if (!list.error.empty()) return HostError(list.error);
-    if (list.files.size() == 1) return RunJobFileInThisProcess(command, list.files.front());
+    // What only a run of child hosts does, it does for one job file too.
+    const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
+                           command.timeout != 0 || command.haltAfter != 0;
+    if (list.files.size() == 1 && !batchOnly) return RunJobFileInThisProcess(command, list.files.front());
     return RunJobFilesInChildHosts(command, list.files);
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -27,6 +28,11 @@ namespace ZYLBatch {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// A job stopped for its time has this long to end before it is killed.
+constexpr std::chrono::seconds kTimeoutGrace{10};
+// The run's exit status when every job that did not succeed timed out: a scheduler may try again.
+constexpr int kOnlyTimedOut = 3;
 
 namespace {
 
@@ -93,7 +99,9 @@ class Batch {
           m_records(jobs.size()),
           m_files(jobs.size()),
           m_started(jobs.size()),
-          m_slots(jobs.size()) {}
+          m_slots(jobs.size()),
+          m_attempts(jobs.size(), 0),
+          m_limits(jobs.size()) {}
 
     int Run() {
         if (!Check()) return kHostError;
@@ -110,17 +118,26 @@ class Batch {
         std::size_t next = 0;
         bool stopForwarded = false;
         for (;;) {
-            while (children.StopRequest() == 0 && next < m_jobs.size() &&
-                   children.Running() < width) {
-                Start(children, next++);
+            // A job to try again goes first, so that its outcome is known early.
+            while (children.StopRequest() == 0 && !m_halted && children.Running() < width) {
+                if (!m_retry.empty()) {
+                    Start(children, m_retry.front());
+                    m_retry.pop_front();
+                } else if (next < m_jobs.size()) {
+                    Start(children, next++);
+                } else {
+                    break;
+                }
             }
             progress.Show(Counts(children, begin));
             if (children.Running() == 0) break;
-            const std::vector<ChildEnd> ended = children.Wait(terminal ? 1000 : 60000);
+            const std::vector<ChildEnd> ended =
+                children.Wait(WaitMs(terminal ? 1000 : 60000, children));
             if (children.StopRequest() != 0 && !stopForwarded) {
                 children.ForwardStop();
                 stopForwarded = true;
             }
+            EnforceTimeLimits(children);
             for (const ChildEnd& end : ended) {
                 progress.Clear();
                 Finish(end);
@@ -147,7 +164,7 @@ class Batch {
         }
         if (m_settings.report) {
             std::string cause;
-            if (!m_report.Open(*m_settings.report, cause)) {
+            if (!m_report.Open(*m_settings.report, cause, m_settings.appendReport)) {
                 HostError(*m_settings.report + ": cannot open for writing: " + cause);
                 return false;
             }
@@ -184,8 +201,63 @@ class Batch {
         return true;
     }
 
+    // The job's time limit, while it runs: when it is stopped, and when it is killed.
+    struct Limit {
+        bool running = false;
+        Clock::time_point stopAt;
+        bool stopped = false;  // for its time
+        Clock::time_point killAt;
+        bool killed = false;
+    };
+
+    // At most longest, and no later than the next time limit of a running job.
+    int WaitMs(int longest, const ChildHosts& children) const {
+        if (m_settings.timeoutSeconds == 0 || children.Running() == 0) return longest;
+        const Clock::time_point now = Clock::now();
+        Clock::duration shortest = std::chrono::milliseconds(longest);
+        for (const Limit& limit : m_limits) {
+            if (!limit.running || limit.killed) continue;
+            shortest = std::min(shortest, (limit.stopped ? limit.killAt : limit.stopAt) - now);
+        }
+        // Rounded up, so that the wait does not end just before the limit.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(shortest).count();
+        return static_cast<int>(std::max<decltype(ms)>(ms, 0));
+    }
+
+    // Stops each job over its time as a stop would, and kills one that has not ended in the
+    // grace after that.
+    void EnforceTimeLimits(ChildHosts& children) {
+        if (m_settings.timeoutSeconds == 0) return;
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = 0; i < m_limits.size(); ++i) {
+            Limit& limit = m_limits[i];
+            if (!limit.running) continue;
+            if (!limit.stopped && now >= limit.stopAt) {
+                limit.stopped = true;
+                limit.killAt = now + kTimeoutGrace;
+                children.Stop(i, false);
+            } else if (limit.stopped && !limit.killed && now >= limit.killAt) {
+                limit.killed = true;
+                children.Stop(i, true);
+            }
+        }
+    }
+
+    // A job that failed for good: counted, and the run halts at the limit.
+    void CountFailure() {
+        ++m_failed;
+        if (m_settings.haltAfter != 0 && m_failed >= m_settings.haltAfter && !m_halted) {
+            m_halted = true;
+            m_haltReason = "after " + std::to_string(m_failed) + " failed jobs (--halt-after " +
+                           std::to_string(m_settings.haltAfter) + ")";
+        }
+    }
+
     void Start(ChildHosts& children, std::size_t i) {
         JobRecord& record = m_records[i];
+        record = JobRecord();
+        record.attempts = ++m_attempts[i];
+        record.content = m_jobs[i].content;
         record.jobFile = m_jobs[i].jobFile;
         record.index = m_jobs[i].index;
         if (m_settings.logDir) record.log = m_files[i].log;
@@ -216,7 +288,7 @@ class Batch {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
             record.outcome = JobRecord::Outcome::Failed;
             record.cause = "cannot start the job's host: " + cause;
-            ++m_failed;
+            CountFailure();
             ++m_done;
             m_report.Write(JobRecordLine(record));
             Forget(record);
@@ -224,6 +296,11 @@ class Batch {
             return;
         }
         record.outcome = JobRecord::Outcome::Failed;  // until it ends well
+        if (m_settings.timeoutSeconds != 0) {
+            m_limits[i] = Limit();
+            m_limits[i].running = true;
+            m_limits[i].stopAt = m_started[i] + std::chrono::seconds(m_settings.timeoutSeconds);
+        }
     }
 
     void Finish(const ChildEnd& end) {
@@ -239,6 +316,11 @@ class Batch {
         record.states = ParseStates(
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
         JudgeJobEnd(record);
+        if (m_limits[i].stopped) {
+            record.outcome = JobRecord::Outcome::TimedOut;
+            record.cause = "timed out after " + std::to_string(m_settings.timeoutSeconds) + " s";
+        }
+        m_limits[i] = Limit();
         if (!m_settings.logDir) {
             // The whole log as one block, after its job, so that no two logs mix.
             const std::string heading = "=== " + ShownText(m_jobs[i].jobFile) + " ===\n";
@@ -261,7 +343,16 @@ class Batch {
         }
         m_freeSlots.push_back(m_slots[i]);
         m_files[i] = JobFiles();
-        if (record.outcome != JobRecord::Outcome::Succeeded) ++m_failed;
+        if (record.outcome != JobRecord::Outcome::Succeeded) {
+            // Its record waits for the next attempt: a run that stops or halts before that
+            // reports this one.
+            if (static_cast<std::size_t>(record.attempts) <= m_settings.retries &&
+                m_children.StopRequest() == 0 && !m_halted) {
+                m_retry.push_back(i);
+                return;
+            }
+            CountFailure();
+        }
         ++m_done;
         m_report.Write(JobRecordLine(record));
         Forget(record);
@@ -288,6 +379,7 @@ class Batch {
 
     int End(int stopRequest, Clock::duration elapsed) {
         BatchSummary summary;
+        for (const std::size_t i : m_retry) m_report.Write(JobRecordLine(m_records[i]));
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
             JobRecord& record = m_records[i];
             if (record.outcome == JobRecord::Outcome::NotStarted) {
@@ -302,12 +394,19 @@ class Batch {
                 case JobRecord::Outcome::Failed:
                     ++summary.failed;
                     break;
+                case JobRecord::Outcome::TimedOut:
+                    ++summary.timedOut;
+                    break;
                 default:
                     ++summary.notStarted;
             }
         }
         summary.duration = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
         summary.stopSignal = stopRequest;
+        if (m_halted) summary.halted = m_haltReason;
+        summary.shard = m_settings.shard;
+        summary.resumed = m_settings.resumed;
+        summary.alreadySucceeded = m_settings.alreadySucceeded;
         m_report.Write(SummaryLine(summary));
         std::string cause;
         if (!m_report.Close(cause)) {
@@ -323,7 +422,8 @@ class Batch {
             m_scratch.Remove();
             EndAsStopped(stopRequest);
         }
-        return summary.failed == 0 && summary.notStarted == 0 ? 0 : 1;
+        if (summary.failed != 0 || summary.notStarted != 0) return 1;
+        return summary.timedOut == 0 ? 0 : kOnlyTimedOut;
     }
 
     const BatchSettings& m_settings;
@@ -338,7 +438,12 @@ class Batch {
     BatchReport m_report;
     std::string m_program;
     std::size_t m_done = 0;
-    std::size_t m_failed = 0;
+    std::size_t m_failed = 0;  // jobs that failed or timed out, for good
+    std::vector<int> m_attempts;
+    std::vector<Limit> m_limits;
+    std::deque<std::size_t> m_retry;  // failed jobs that start again
+    bool m_halted = false;
+    std::string m_haltReason;
     int m_outputError = 0;  // errno of the first failed write to standard output
 };
 

@@ -17,6 +17,7 @@ struct BatchJob {
     std::string jobFile;               // as named on the command line or found in a directory
     std::optional<std::string> index;  // the index file the job will write, if it names one
     std::string checkedCopy;           // the job file's text as it was checked, which the job runs
+    std::string content;               // JobContentKey of that text
 };
 
 struct BatchSettings {
@@ -25,14 +26,24 @@ struct BatchSettings {
     std::optional<std::string> logDir;
     std::optional<std::string> stateDir;
     std::optional<std::string> report;
+    bool appendReport = false;           // a resumed run adds to the report it read
+    std::size_t retries = 0;             // how many times a failed job starts again
+    long timeoutSeconds = 0;             // 0: no time limit
+    std::size_t haltAfter = 0;           // 0: never halt
+    std::optional<std::string> shard;    // for the summary: "2/4"
+    std::optional<std::string> resumed;  // for the summary: the report read
+    std::size_t alreadySucceeded = 0;
 };
 
 // Checks what can fail before any job starts (two jobs that would write the same index, log or
 // state file; directories that cannot be made; a report that cannot be opened) and then runs the
 // jobs in their order as children, their files that have no place of their own in scratch.
-// Answers 0 when every job succeeded, 1 when one failed, 2 after a host error line when no job was
-// started. A stop request (also one that came before) ends the process by that request, after the
-// running jobs have ended, the report has been written and scratch has been removed.
+// A failed job starts again up to settings.retries times; a job over its time is stopped and
+// timed out; once settings.haltAfter jobs failed no new one starts. Answers 0 when every job
+// succeeded, 3 when every job that did not succeed timed out, 1 otherwise, and 2 after a host
+// error line when no job was started. A stop request (also one that came before) ends the process
+// by that request, after the running jobs have ended, the report has been written and scratch has
+// been removed.
 int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
              ScratchDirectory& scratch, ChildHosts& children);
 

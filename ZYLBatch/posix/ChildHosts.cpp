@@ -201,6 +201,12 @@ void ChildHosts::ForwardStop() {
     for (const Child& child : m_state->running) kill(child.pid, signal);
 }
 
+void ChildHosts::Stop(std::size_t job, bool force) {
+    for (const Child& child : m_state->running) {
+        if (child.job == job) kill(child.pid, force ? SIGKILL : SIGTERM);
+    }
+}
+
 std::size_t ChildHosts::Running() const {
     return m_state->running.size();
 }

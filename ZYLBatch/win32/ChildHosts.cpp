@@ -155,6 +155,12 @@ void ChildHosts::ForwardStop() {
     // The children share this console and receive its events themselves.
 }
 
+void ChildHosts::Stop(std::size_t job, bool) {
+    for (const Child& child : m_state->running) {
+        if (child.job == job) TerminateProcess(child.process, STATUS_CONTROL_C_EXIT);
+    }
+}
+
 std::size_t ChildHosts::Running() const {
     return m_state->running.size();
 }

@@ -90,21 +90,25 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     record.errorOutput = "ZYLVmoGenerateIdx: cannot read directory \"/in\": Permission denied\n";
     record.start = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798039306123));
     record.duration = std::chrono::milliseconds(42);
+    record.attempts = 2;
+    record.content = "12:00ff";
     EXPECT_EQ(ZYLBatch::JobRecordLine(record),
               "{\"job\":\"/jobs/a \\\"1\\\".job\",\"outcome\":\"failed\","
               "\"cause\":\"the job answered -1 (its log says why)\",\"status\":1,"
               "\"signal\":null,\"answer\":-1,\"states\":[1,100],\"index\":\"/out\\\\a.ZYLNxoIdx\","
               "\"command\":\"/r\\\\ZYLVmoGenerateIdx \\\"/out\\\\a\\\" /in\",\"log\":null,"
               "\"stderr\":\"ZYLVmoGenerateIdx: cannot read directory \\\"/in\\\": Permission "
-              "denied\\n\",\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42}");
+              "denied\\n\",\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42,"
+              "\"attempts\":2,\"content\":\"12:00ff\"}");
 
     ZYLBatch::JobRecord notStarted;
     notStarted.jobFile = "b.job";
-    EXPECT_EQ(ZYLBatch::JobRecordLine(notStarted),
-              "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
-              "\"signal\":null,"
-              "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
-              "\"stderr\":null,\"start\":null,\"duration_ms\":null}");
+    EXPECT_EQ(
+        ZYLBatch::JobRecordLine(notStarted),
+        "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
+        "\"signal\":null,"
+        "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
+        "\"stderr\":null,\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null}");
 
     ZYLBatch::BatchSummary summary;
     summary.succeeded = 2;
@@ -114,7 +118,19 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     summary.duration = std::chrono::milliseconds(1500);
     EXPECT_EQ(ZYLBatch::SummaryLine(summary),
               "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
-              "\"stopped_by\":15,\"duration_ms\":1500}");
+              "\"timed_out\":0,\"stopped_by\":15,\"halted\":null,\"shard\":null,"
+              "\"resumed\":null,\"already_succeeded\":0,\"duration_ms\":1500}");
+    summary.timedOut = 4;
+    summary.stopSignal = 0;
+    summary.halted = "after 5 failed jobs";
+    summary.shard = "2/4";
+    summary.resumed = "r.jsonl";
+    summary.alreadySucceeded = 7;
+    EXPECT_EQ(ZYLBatch::SummaryLine(summary),
+              "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
+              "\"timed_out\":4,\"stopped_by\":null,\"halted\":\"after 5 failed jobs\","
+              "\"shard\":\"2/4\",\"resumed\":\"r.jsonl\",\"already_succeeded\":7,"
+              "\"duration_ms\":1500}");
 }
 
 TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {

@@ -127,6 +127,24 @@ TEST(HostCommandLine, RunTakesSeveralJobFilesAndTheBatchOptions) {
     EXPECT_EQ(ParseHostCommandLine({"run", "a", "--jobs", "4096"}).command->jobs, 4096);
 }
 
+TEST(HostCommandLine, RunTakesTheOptionsOfManyMachines) {
+    const auto result =
+        ParseHostCommandLine({"run", "jobs", "--shard", "2/4", "--resume=r.jsonl", "--retries", "3",
+                              "--timeout", "600", "--halt-after", "5"});
+    ASSERT_TRUE(result.command) << result.error;
+    const HostCommand& command = *result.command;
+    ASSERT_TRUE(command.shard && command.shard->fixed);
+    EXPECT_EQ(command.shard->fixed->index, 2);
+    EXPECT_EQ(command.shard->fixed->count, 4);
+    EXPECT_EQ(command.resume, "r.jsonl");
+    EXPECT_EQ(command.retries, 3);
+    EXPECT_EQ(command.timeout, 600);
+    EXPECT_EQ(command.haltAfter, 5);
+    const auto unset = ParseHostCommandLine({"run", "jobs"});
+    EXPECT_FALSE(unset.command->shard);
+    EXPECT_EQ(unset.command->retries + unset.command->timeout + unset.command->haltAfter, 0);
+}
+
 TEST(HostCommandLine, HiddenRepeatCount) {
     const auto result = ParseHostCommandLine({"run", "job", "--repeat", "10000"});
     ASSERT_TRUE(result.command) << result.error;
@@ -142,7 +160,8 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         std::string error;
     };
     const std::string runOptions =
-        " (its options: --library, --log, --state, --jobs, --log-dir, --state-dir, --report)";
+        " (its options: --library, --log, --state, --jobs, --log-dir, --state-dir, --report, "
+        "--shard, --resume, --retries, --timeout, --halt-after)";
     const Case cases[] = {
         {{}, "no command given (known: run, qst)"},
         {{"runn", "job"}, "runn: unknown command (known: run, qst)"},
@@ -173,6 +192,9 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
         {{"run", "job", "--jobs", "4097"}, "--jobs: 4097: not a count from 0 to 4096"},
         {{"run", "job", "--jobs=-1"}, "--jobs: -1: not a count from 0 to 4096"},
         {{"run", "job", "--jobs", "x"}, "--jobs: x: not a count from 0 to 4096"},
+        {{"run", "job", "--retries", "101"}, "--retries: 101: not a count from 0 to 100"},
+        {{"run", "job", "--timeout", "0"}, "--timeout: 0: not a count from 1 to 31536000"},
+        {{"run", "job", "--halt-after", "0"}, "--halt-after: 0: not a count from 1 to 1000000"},
     };
     for (const Case& c : cases) {
         const auto result = ParseHostCommandLine(c.args);
