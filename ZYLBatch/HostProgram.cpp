@@ -217,6 +217,7 @@ void PlaceResumedReport(const HostCommand& command, BatchSettings& settings) {
         settings.appendReport = true;
         return;
     }
+    settings.report = command.report;
     std::error_code error;
     settings.appendReport = std::filesystem::equivalent(PathFromUtf8(*command.report),
                                                         PathFromUtf8(*command.resume), error) &&

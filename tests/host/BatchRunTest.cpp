@@ -937,3 +937,312 @@ TEST_F(BatchRun, WritesBlockedBehindASlowReaderSurviveTheJobsEndingMeanwhile) {
 #endif
 
 }  // namespace
+
+// A run over many machines: the batch options that the report and the outcomes show.
+class ManyMachines : public BatchRun {
+  protected:
+    // jobs/j0.job ... : good jobs, their paths in the order the directory lists them.
+    Args Jobs(int count) {
+        Args jobs;
+        for (int i = 0; i < count; ++i) {
+            jobs.push_back(Job("j" + std::to_string(i) + ".job", "j" + std::to_string(i)));
+        }
+        return jobs;
+    }
+
+    // Runs ZYLBatch run with the arguments and a report, answers the report's job lines by job
+    // file (the last line of each) and its last summary.
+    ProgramRun RunReported(const Args& arguments, const std::string& report,
+                           std::map<std::string, std::string>& jobs, std::string& summary) {
+        Args args{"run"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        if (!report.empty()) args.insert(args.end(), {"--report", report});
+        const ProgramRun run = Batch(args);
+        const std::string used = report.empty() ? arguments.back() : report;
+        for (const std::string& line : Lines(ReadFile(ZYLTest::FromUtf8(used)))) {
+            if (line.rfind("{\"summary\"", 0) == 0) {
+                summary = line;
+            } else if (!line.empty()) {
+                jobs[Field(line, "job")] = line;
+            }
+        }
+        return run;
+    }
+};
+
+// Each job in exactly one of the shards, the same one on every run; the report names the shard.
+TEST_F(ManyMachines, TheShardsTogetherRunEveryJobOnce) {
+    const Args all = Jobs(7);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string shard;  // the --shard value
+        std::string shown;  // what the report says
+    };
+    const std::vector<Case> cases = {
+        {"1 of 3", {}, "1/3", "1/3"},
+        {"2 of 3", {}, "2/3", "2/3"},
+        // A Slurm array 10-14:2 (10, 12, 14): task 14 is the third of three.
+        {"3 of 3 from Slurm",
+         {{"SLURM_ARRAY_TASK_ID", "14"},
+          {"SLURM_ARRAY_TASK_MIN", "10"},
+          {"SLURM_ARRAY_TASK_MAX", "14"},
+          {"SLURM_ARRAY_TASK_STEP", "2"},
+          {"SLURM_ARRAY_TASK_COUNT", "3"}},
+         "auto",
+         "3/3"},
+    };
+    std::map<std::string, int> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ScopedEnv>> environment;
+        for (const auto& [name, value] : c.environment) {
+            environment.push_back(std::make_unique<ScopedEnv>(name, value));
+        }
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        const ProgramRun run = RunReported({Path("jobs"), "--jobs", "2", "--shard", c.shard},
+                                           Path("r" + std::to_string(i)), jobs, summary);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(Field(summary, "shard"), "\"" + c.shown + "\"") << summary;
+        EXPECT_EQ(Field(summary, "succeeded"), std::to_string(jobs.size())) << summary;
+        for (const auto& [job, line] : jobs) {
+            EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+            ++runs[job];
+        }
+    }
+    EXPECT_EQ(runs.size(), all.size());
+    for (const std::string& job : all) EXPECT_EQ(runs[ZYLBatch::JsonString(job)], 1) << job;
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / ("j" + std::to_string(i) + ".ZYLNxoIdx")));
+    }
+    // One job file is a shard's whole list too, and a shard may hold none.
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    EXPECT_EQ(RunReported({all[0], "--shard", "2/2"}, Path("r-none"), jobs, summary).exitStatus, 0);
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
+}
+
+TEST_F(ManyMachines, AShardTheEnvironmentDoesNotNameIsAHostError) {
+    const Args all = Jobs(2);
+    const ScopedEnv index("JOB_COMPLETION_INDEX", "2");
+    const ScopedEnv slurm("SLURM_ARRAY_TASK_ID", std::nullopt);
+    struct Case {
+        std::string shard;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"auto", "ZYLBatch: --shard: not a task of a Slurm job array"},
+        {"auto/2", "ZYLBatch: --shard: JOB_COMPLETION_INDEX=2: not below the count 2\n"},
+        {"3/2", "ZYLBatch: --shard: 3/2: not a shard"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Batch({"run", Path("jobs"), "--shard", c.shard});
+        EXPECT_EQ(run.exitStatus, 2) << c.shard;
+        EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out"));
+}
+
+// A resumed run runs the jobs that failed and those whose job file changed since, and appends to
+// the report it read (or writes another); the last line of each job is its outcome.
+TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {
+    const Args all = Jobs(3);
+    const std::string bad = Job("bad.job", "", false);
+    const std::string report = Path("r.jsonl");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    EXPECT_EQ(RunReported({Path("jobs"), "--jobs", "2"}, report, jobs, summary).exitStatus, 1);
+    EXPECT_EQ(Field(jobs[ZYLBatch::JsonString(bad)], "outcome"), "\"failed\"");
+    const std::string firstReport = ReadFile(ZYLTest::FromUtf8(report));
+
+    // bad is mended; j1 now writes another index; j0 and j2 stand as they ran.
+    Job("bad.job", "bad");
+    Job("j1.job", "j1b");
+    fs::remove(m_dir.Path() / "out" / "j0.ZYLNxoIdx");
+    for (const bool sameReport : {false, true}) {
+        SCOPED_TRACE(sameReport ? "appended" : "a new report");
+        const std::string again = sameReport ? "" : Path("again.jsonl");
+        std::map<std::string, std::string> resumed;
+        std::string resumedSummary;
+        Args args{Path("jobs"), "--resume", report};
+        const ProgramRun run = RunReported(args, again, resumed, resumedSummary);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(Field(resumedSummary, "already_succeeded"), "2") << resumedSummary;
+        EXPECT_EQ(Field(resumedSummary, "succeeded"), "2") << resumedSummary;
+        EXPECT_EQ(Field(resumedSummary, "resumed"), ZYLBatch::JsonString(report));
+        for (const std::string& job : {bad, all[1]}) {
+            EXPECT_EQ(Field(resumed[ZYLBatch::JsonString(job)], "outcome"), "\"succeeded\"");
+        }
+        const std::string text = ReadFile(ZYLTest::FromUtf8(sameReport ? report : again));
+        if (sameReport) {
+            EXPECT_EQ(text.rfind(firstReport, 0), 0u) << "not appended";
+            EXPECT_EQ(resumed.size(), 4u);
+            for (const auto& [job, line] : resumed) {
+                EXPECT_EQ(Field(line, "outcome"), "\"succeeded\"") << line;
+            }
+        } else {
+            EXPECT_EQ(resumed.size(), 2u) << text;
+            EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(report)), firstReport);
+        }
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "j0.ZYLNxoIdx")) << "j0 ran again";
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "j1b.ZYLNxoIdx"));
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "bad.ZYLNxoIdx"));
+
+    // Everything succeeded: a further resume runs nothing.
+    std::map<std::string, std::string> none;
+    EXPECT_EQ(RunReported({Path("jobs"), "--resume", report}, "", none, summary).exitStatus, 0);
+    EXPECT_EQ(Field(summary, "already_succeeded"), "4") << summary;
+    EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
+
+    const ProgramRun missing = Batch({"run", Path("jobs"), "--resume", Path("none.jsonl")});
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_NE(missing.err.find("cannot read the report to resume"), std::string::npos)
+        << missing.err;
+}
+
+// A failed job starts again, up to --retries times; the report counts its attempts.
+TEST_F(ManyMachines, RetriesStartAFailedJobAgain) {
+    const std::string a = Job("a.job", "a");
+    const std::string bad = Job("bad.job", "", false);
+    ZYLTest::WriteFile(m_dir.Path() / "fail-once", "");
+    const ScopedEnv failOnce("ZYL_RECORD_FAIL_ONCE", Path("fail-once"));
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    const ProgramRun run = RunReported({a, bad, "--retries", "2"}, Path("r.jsonl"), jobs, summary);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string& good = jobs[ZYLBatch::JsonString(a)];
+    EXPECT_EQ(Field(good, "outcome"), "\"succeeded\"") << good;
+    EXPECT_EQ(Field(good, "attempts"), "2") << good;
+    const std::string& failed = jobs[ZYLBatch::JsonString(bad)];
+    EXPECT_EQ(Field(failed, "outcome"), "\"failed\"") << failed;
+    EXPECT_EQ(Field(failed, "attempts"), "3") << failed;
+    EXPECT_EQ(Field(summary, "failed"), "1") << summary;
+    EXPECT_EQ(Count(ReadFile(ZYLTest::FromUtf8(Path("r.jsonl"))), "\"job\""), 2u);
+}
+
+// After --halt-after failed jobs no new job starts; the others are not started, and the summary
+// says why.
+TEST_F(ManyMachines, AHaltStartsNoNewJob) {
+    const std::string bad = Job("a-bad.job", "", false);
+    const Args rest = Jobs(2);
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    const ProgramRun run =
+        RunReported({Path("jobs"), "--halt-after", "1"}, Path("r.jsonl"), jobs, summary);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(Field(jobs[ZYLBatch::JsonString(bad)], "outcome"), "\"failed\"");
+    for (const std::string& job : rest) {
+        EXPECT_EQ(Field(jobs[ZYLBatch::JsonString(job)], "outcome"), "\"not started\"");
+    }
+    EXPECT_EQ(Field(summary, "halted"), "\"after 1 failed jobs (--halt-after 1)\"") << summary;
+    EXPECT_EQ(Field(summary, "not_started"), "2") << summary;
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out"));
+}
+
+#if !defined(_WIN32)
+// A job over its time is stopped as a stop stops it: the generator first, then its host, and
+// reported timed out; the run answers 3 when nothing else went wrong. A generator that ignores
+// the stop is killed with its host after the grace.
+TEST_F(ManyMachines, AJobOverItsTimeIsStoppedAndTimedOut) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    ZYLTest::SetEnv("ZYL_RECORD_HOLD", Path("hold"));  // never released
+    for (const bool caught : {false, true}) {
+        SCOPED_TRACE(caught ? "the stop caught" : "the stop at its default");
+        const ScopedEnv catching(
+            "ZYL_RECORD_CAUGHT",
+            caught ? std::optional<std::string>(Path("caught")) : std::nullopt);
+        fs::remove(m_dir.Path() / "hold.pid");
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        const auto begin = std::chrono::steady_clock::now();
+        const ProgramRun run =
+            RunReported({a, b, "--jobs", "2", "--timeout", "1"}, Path("r.jsonl"), jobs, summary);
+        const auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_EQ(run.exitStatus, 3) << run.err;
+        for (const std::string& job : {a, b}) {
+            const std::string& line = jobs[ZYLBatch::JsonString(job)];
+            EXPECT_EQ(Field(line, "outcome"), "\"timed out\"") << line;
+            EXPECT_EQ(Field(line, "cause"), "\"timed out after 1 s\"") << line;
+            EXPECT_EQ(Field(line, "signal"), std::to_string(caught ? SIGKILL : SIGTERM)) << line;
+        }
+        EXPECT_EQ(Field(summary, "timed_out"), "2") << summary;
+        EXPECT_GE(took, std::chrono::seconds(caught ? 11 : 1));
+        ASSERT_TRUE(fs::exists(m_dir.Path() / "hold.pid"));
+        const pid_t generator = std::stoi(ReadFile(m_dir.Path() / "hold.pid"));
+        if (caught) {
+            // It caught the stop first; it outlives its killed host by its own doing, and ends
+            // once it is let go.
+            EXPECT_NE(ReadFile(m_dir.Path() / "caught").find(std::to_string(SIGTERM)),
+                      std::string::npos)
+                << "the generator was not stopped first";
+            ZYLTest::WriteFile(m_dir.Path() / "hold", "");
+        }
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (kill(generator, 0) == 0 && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(kill(generator, 0), -1) << "the held generator outlived its job";
+    }
+}
+
+// A run stopped halfway and resumed runs exactly the remaining jobs: the two reports hold every
+// job once with the outcome of an uninterrupted run, and every index is written.
+TEST_F(ManyMachines, ARunStoppedHalfwayAndResumedEqualsOneUninterruptedRun) {
+    const Args all = Jobs(4);
+    const std::string bad = Job("bad.job", "", false);
+    const std::string report = Path("r.jsonl");
+    const std::string hold = Path("hold");
+    {
+        const ScopedEnv holding("ZYL_RECORD_HOLD", hold);
+        const pid_t runner = ZYLTest::StartProgramInOwnGroup(
+            ZYL_BATCH_PROGRAM, {"run", Path("jobs"), "--jobs", "2", "--report", report},
+            m_dir.Path() / "runner.out");
+        ASSERT_GT(runner, 0);
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(hold + ".pid") && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(kill(runner, SIGTERM), 0);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(120), status));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    std::map<std::string, std::string> first;
+    std::string summary;
+    for (const std::string& line : Lines(ReadFile(ZYLTest::FromUtf8(report)))) {
+        if (line.rfind("{\"job\"", 0) == 0) first[Field(line, "job")] = line;
+    }
+    std::size_t succeededBefore = 0;
+    for (const auto& [job, line] : first)
+        succeededBefore += Field(line, "outcome") == "\"succeeded\"";
+
+    std::map<std::string, std::string> resumed;
+    const ProgramRun run = RunReported({Path("jobs"), "--resume", report, "--jobs", "2"},
+                                       Path("again.jsonl"), resumed, summary);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(Field(summary, "already_succeeded"), std::to_string(succeededBefore)) << summary;
+    EXPECT_EQ(resumed.size() + succeededBefore, all.size() + 1) << "not exactly the rest";
+    for (const auto& [job, line] : resumed) {
+        const auto before = first.find(job);
+        ASSERT_NE(before, first.end()) << job;
+        EXPECT_NE(Field(before->second, "outcome"), "\"succeeded\"") << "ran twice: " << job;
+    }
+    // The union: each good job succeeded once, bad failed, as one uninterrupted run has them.
+    std::map<std::string, std::string> last = first;
+    for (const auto& [job, line] : resumed) last[job] = line;
+    ASSERT_EQ(last.size(), all.size() + 1);
+    for (const auto& [job, line] : last) {
+        EXPECT_EQ(Field(line, "outcome"),
+                  job == ZYLBatch::JsonString(bad) ? "\"failed\"" : "\"succeeded\"")
+            << line;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / ("j" + std::to_string(i) + ".ZYLNxoIdx")));
+    }
+}
+#endif
