@@ -276,7 +276,8 @@ std::string HelpText() {
         "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
         "      Several JOBFILEs (a directory: its *.job files by name) run one after the other,\n"
         "      or --jobs at once, each in a host process of its own. Exit status 0 when every\n"
-        "      job succeeded, 1 when one failed.\n"
+        "      job succeeded, 1 when one failed. --shard, --resume, --retries, --timeout and\n"
+        "      --halt-after split a batch over many machines and pick it up where it stopped.\n"
         "qst   calls the job library's batchmainQST with the program's name and three ARGs; it\n"
         "      indexes the directories that the environment declares.\n";
     text += kQstArguments;
@@ -300,7 +301,9 @@ std::string HelpText() {
         "  TRV_QST_TMP       the scratch directory of that mode\n"
         "\n"
         "Exit status:\n"
-        "  run   0 the job (every job) succeeded; 1 it (one of them) failed (see the log)\n"
+        "  run   0 the job (every job) succeeded; 1 it (one of them) failed (see the log), or\n"
+        "        the run halted; 3 every job that did not succeed timed out (retry with\n"
+        "        --resume); ended by a signal: stopped (retry with --resume)\n"
         "  qst   the entry's answer: 0 success; 1 not three ARGs (usage on standard error), or\n"
         "        OUTPUTDIR or FILENAME empty; 2 the environment declares no directory; 3 to 10\n"
         "        the generation run failed (the batch log says why)\n"

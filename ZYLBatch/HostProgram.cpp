@@ -248,8 +248,12 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     }
     std::map<std::string, EarlierOutcome> earlier;
     if (command.resume) {
+        // A report that is not there yet is a run that has not started: one command line
+        // serves a scheduler for the first run and for every retry.
         std::string cause;
-        if (!ReadEarlierOutcomes(*command.resume, earlier, cause)) {
+        std::error_code error;
+        const bool exists = std::filesystem::exists(PathFromUtf8(*command.resume), error);
+        if ((exists || error) && !ReadEarlierOutcomes(*command.resume, earlier, cause)) {
             return HostError(*command.resume + ": cannot read the report to resume: " + cause);
         }
         PlaceResumedReport(command, settings);

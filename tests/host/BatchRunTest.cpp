@@ -1035,7 +1035,7 @@ TEST_F(ManyMachines, AShardTheEnvironmentDoesNotNameIsAHostError) {
     };
     const Case cases[] = {
         {"auto", "ZYLBatch: --shard: not a task of a Slurm job array"},
-        {"auto/2", "ZYLBatch: --shard: JOB_COMPLETION_INDEX=2: not below the count 2\n"},
+        {"auto/2", "ZYLBatch: --shard: JOB_COMPLETION_INDEX=2: not below the count 2"},
         {"3/2", "ZYLBatch: --shard: 3/2: not a shard"},
     };
     for (const Case& c : cases) {
@@ -1098,10 +1098,18 @@ TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {
     EXPECT_EQ(Field(summary, "already_succeeded"), "4") << summary;
     EXPECT_EQ(Field(summary, "succeeded"), "0") << summary;
 
-    const ProgramRun missing = Batch({"run", Path("jobs"), "--resume", Path("none.jsonl")});
-    EXPECT_EQ(missing.exitStatus, 2);
-    EXPECT_NE(missing.err.find("cannot read the report to resume"), std::string::npos)
-        << missing.err;
+    // A report that is not there yet: everything runs, and the report is made. One that cannot
+    // be read is a host error.
+    std::map<std::string, std::string> fresh;
+    EXPECT_EQ(
+        RunReported({Path("jobs"), "--resume", Path("new.jsonl")}, "", fresh, summary).exitStatus,
+        0);
+    EXPECT_EQ(fresh.size(), 4u);
+    EXPECT_EQ(Field(summary, "already_succeeded"), "0") << summary;
+    const ProgramRun unreadable = Batch({"run", Path("jobs"), "--resume", Path("jobs")});
+    EXPECT_EQ(unreadable.exitStatus, 2);
+    EXPECT_NE(unreadable.err.find("cannot read the report to resume"), std::string::npos)
+        << unreadable.err;
 }
 
 // A failed job starts again, up to --retries times; the report counts its attempts.
