@@ -1165,13 +1165,22 @@ TEST_F(ManyMachines, AJobOverItsTimeIsStoppedAndTimedOut) {
             "ZYL_RECORD_CAUGHT",
             caught ? std::optional<std::string>(Path("caught")) : std::nullopt);
         fs::remove(m_dir.Path() / "hold.pid");
+        const auto begin = std::chrono::steady_clock::now();
+        // Bounded: a limit that failed would leave the run waiting for its held jobs.
+        const pid_t runner = ZYLTest::StartProgramInOwnGroup(
+            ZYL_BATCH_PROGRAM,
+            {"run", a, b, "--jobs", "2", "--timeout", "1", "--report", Path("r.jsonl")},
+            m_dir.Path() / "runner.out");
+        ASSERT_GT(runner, 0);
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(120), status))
+            << "the run did not end within 120 s";
+        const auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
+            << status << ReadFile(m_dir.Path() / "runner.out");
         std::map<std::string, std::string> jobs;
         std::string summary;
-        const auto begin = std::chrono::steady_clock::now();
-        const ProgramRun run =
-            RunReported({a, b, "--jobs", "2", "--timeout", "1"}, Path("r.jsonl"), jobs, summary);
-        const auto took = std::chrono::steady_clock::now() - begin;
-        EXPECT_EQ(run.exitStatus, 3) << run.err;
+        ReadReport(Path("r.jsonl"), jobs, summary);
         for (const std::string& job : {a, b}) {
             const std::string& line = jobs[ZYLBatch::JsonString(job)];
             EXPECT_EQ(Field(line, "outcome"), "\"timed out\"") << line;
@@ -1195,6 +1204,7 @@ TEST_F(ManyMachines, AJobOverItsTimeIsStoppedAndTimedOut) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_EQ(kill(generator, 0), -1) << "the held generator outlived its job";
+        kill(generator, SIGKILL);  // nothing left behind, whatever went wrong
     }
 }
 
