@@ -37,6 +37,10 @@ bool ReadEarlierOutcomes(const std::string& path, std::map<std::string, EarlierO
                          std::string& cause) {
     std::string text;
     if (!ReadRegularFileUpTo(path, kReportLimit, text, cause)) return false;
+    if (text.size() > kReportLimit) {
+        cause = "larger than the limit of 1 GiB";
+        return false;
+    }
     const std::string head = "{\"job\":";
     std::size_t at = 0;
     while (at < text.size()) {
