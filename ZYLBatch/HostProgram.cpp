@@ -308,7 +308,8 @@ int Run(const HostCommand& command) {
     // What only a run of child hosts does, it does for one job file too.
     const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
                            command.timeout != 0 || command.haltAfter != 0;
-    if (list.files.size() == 1 && !batchOnly) return RunJobFileInThisProcess(command, list.files.front());
+    if (list.files.size() == 1 && !batchOnly)
+        return RunJobFileInThisProcess(command, list.files.front());
     return RunJobFilesInChildHosts(command, list.files);
 }
 
