@@ -1064,7 +1064,8 @@ TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {
     fs::remove(m_dir.Path() / "out" / "j0.ZYLNxoIdx");
     for (const bool sameReport : {false, true}) {
         SCOPED_TRACE(sameReport ? "appended" : "a new report");
-        const std::string again = sameReport ? "" : Path("again.jsonl");
+        // --report naming the report read appends to it, as no --report does (below).
+        const std::string again = sameReport ? report : Path("again.jsonl");
         std::map<std::string, std::string> resumed;
         std::string resumedSummary;
         Args args{Path("jobs"), "--resume", report};
@@ -1218,7 +1219,8 @@ TEST_F(ManyMachines, ARunStoppedHalfwayAndResumedEqualsOneUninterruptedRun) {
     {
         const ScopedEnv holding("ZYL_RECORD_HOLD", hold);
         const pid_t runner = ZYLTest::StartProgramInOwnGroup(
-            ZYL_BATCH_PROGRAM, {"run", Path("jobs"), "--jobs", "2", "--report", report},
+            ZYL_BATCH_PROGRAM,
+            {"run", Path("jobs"), "--jobs", "2", "--retries", "1", "--report", report},
             m_dir.Path() / "runner.out");
         ASSERT_GT(runner, 0);
         const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -1234,6 +1236,12 @@ TEST_F(ManyMachines, ARunStoppedHalfwayAndResumedEqualsOneUninterruptedRun) {
     std::string summary;
     for (const std::string& line : Lines(ReadFile(ZYLTest::FromUtf8(report)))) {
         if (line.rfind("{\"job\"", 0) == 0) first[Field(line, "job")] = line;
+    }
+    // A job that the stop ended is not tried again.
+    for (const auto& [job, line] : first) {
+        if (Field(line, "signal") == std::to_string(SIGTERM)) {
+            EXPECT_EQ(Field(line, "attempts"), "1") << line;
+        }
     }
     std::size_t succeededBefore = 0;
     for (const auto& [job, line] : first)
