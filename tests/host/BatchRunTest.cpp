@@ -1237,9 +1237,9 @@ TEST_F(ManyMachines, ARunStoppedHalfwayAndResumedEqualsOneUninterruptedRun) {
     for (const std::string& line : Lines(ReadFile(ZYLTest::FromUtf8(report)))) {
         if (line.rfind("{\"job\"", 0) == 0) first[Field(line, "job")] = line;
     }
-    // A job that the stop ended is not tried again.
+    // A job that the stop ended is not tried again (bad may have failed once by itself first).
     for (const auto& [job, line] : first) {
-        if (Field(line, "signal") == std::to_string(SIGTERM)) {
+        if (job != ZYLBatch::JsonString(bad) && Field(line, "signal") == std::to_string(SIGTERM)) {
             EXPECT_EQ(Field(line, "attempts"), "1") << line;
         }
     }
