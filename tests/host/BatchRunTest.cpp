@@ -1133,6 +1133,26 @@ TEST_F(ManyMachines, RetriesStartAFailedJobAgain) {
     EXPECT_EQ(Count(ReadFile(ZYLTest::FromUtf8(Path("r.jsonl"))), "\"job\""), 2u);
 }
 
+// A retry goes before any job that has not started yet: one at a time, the job that failed once
+// starts its second attempt before the next job starts.
+TEST_F(ManyMachines, ARetryGoesBeforeTheJobsNotYetStarted) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    ZYLTest::WriteFile(m_dir.Path() / "fail-once", "");
+    const ScopedEnv failOnce("ZYL_RECORD_FAIL_ONCE", Path("fail-once"));
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    const ProgramRun run =
+        RunReported({a, b, "--jobs", "1", "--retries", "1"}, Path("r.jsonl"), jobs, summary);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string& first = jobs[ZYLBatch::JsonString(a)];
+    const std::string& second = jobs[ZYLBatch::JsonString(b)];
+    EXPECT_EQ(Field(first, "attempts"), "2") << first;
+    EXPECT_EQ(Field(second, "attempts"), "1") << second;
+    // Each line holds its last attempt's start, in one fixed-width form.
+    EXPECT_LT(Field(first, "start"), Field(second, "start")) << first << "\n" << second;
+}
+
 // After --halt-after failed jobs no new job starts; the others are not started, and the summary
 // says why.
 TEST_F(ManyMachines, AHaltStartsNoNewJob) {
