@@ -1,6 +1,7 @@
 #include "TreeWalk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -32,7 +33,8 @@ struct Walker {
     DirectoryListing listing;
     std::vector<WalkJob> found;
     ListingCache* cache = nullptr;
-    std::string key;  // the cache's name for the directory
+    std::string key;               // the cache's name for the directory
+    std::uint64_t blocksRead = 0;  // by this thread from the disk, when it last looked
 };
 
 // The directory's entries in sorted order, from the cache when there is one.
@@ -88,15 +90,25 @@ constexpr unsigned kLongestPauseMs = 10;
 constexpr std::uint64_t kFirstBatchDirectories = 32;
 constexpr std::uint64_t kFirstBatchEntries = 2048;
 
+// A walk that has read this many directories from the disk (not from the cache) waits on it: it
+// may then run more threads than processors, since a thread waiting on a read costs no processor
+// and the disk serves many reads at once. A few, so that a tree cached but for a directory or two
+// keeps to the processors.
+constexpr std::uint64_t kDiskReadsForMoreThreads = 4;
+
 // The directories still to read, shared by the threads. Taken last in, first out, so that the
 // walk stays deep and few parent directories have to be kept open for their subdirectories.
 // The calling thread leads: it reads alone at first, and starts a helper only when directories
-// wait that no thread is free to take.
+// wait that no thread is free to take: up to one thread per processor, and up to one per walker
+// once the walk is seen to wait on the disk.
 class WalkPool {
   public:
     WalkPool(const std::vector<std::string>& roots, std::vector<Walker>& walkers,
-             WalkProgress* progress)
-        : m_roots(roots), m_walkers(walkers), m_progress(progress) {
+             size_t processorThreads, WalkProgress* progress)
+        : m_roots(roots),
+          m_walkers(walkers),
+          m_progress(progress),
+          m_processorThreads(processorThreads) {
         m_helpers.reserve(walkers.size() - 1);
     }
 
@@ -141,6 +153,7 @@ class WalkPool {
 
   private:
     void WorkUntilDone(Walker& walker, bool leads) {
+        walker.blocksRead = BlocksReadByThisThread();
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -157,8 +170,11 @@ class WalkPool {
     // How many helpers to start now: one for each waiting directory beyond the one that the
     // leader takes and those that idle helpers are about to take, once the first batch is read.
     size_t HelpersWanted() {
-        size_t left = m_walkers.size() - 1 - m_helpers.size() - m_spare;
-        if (left == 0 || m_pending.size() <= 1 + m_idle) return 0;
+        size_t threads =
+            m_diskReads >= kDiskReadsForMoreThreads ? m_walkers.size() : m_processorThreads;
+        if (m_refused || m_helpers.size() + 1 >= threads) return 0;
+        size_t left = threads - 1 - m_helpers.size();
+        if (m_pending.size() <= 1 + m_idle) return 0;
         if (m_read < kFirstBatchDirectories && m_listed < kFirstBatchEntries) return 0;
         return std::min(left, m_pending.size() - 1 - m_idle);
     }
@@ -179,7 +195,7 @@ class WalkPool {
             }
         }
         lock.lock();
-        if (refused) m_spare = m_walkers.size() - 1 - m_helpers.size();
+        if (refused) m_refused = true;
         return true;
     }
 
@@ -203,11 +219,13 @@ class WalkPool {
 
         Failure failure;
         bool read = false;
+        bool fromDisk = false;
         size_t listed = 0;
         try {
             std::uint64_t filesBefore = walker.files;
             read = VisitFreeingDescriptors(job, walker, failure);
             listed = walker.listing.Entries().size();
+            fromDisk = ReadFromDisk(walker);
             if (read && m_progress) m_progress->Count(walker.files - filesBefore);
         } catch (const std::bad_alloc&) {
             failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
@@ -218,6 +236,10 @@ class WalkPool {
         --m_busy;
         ++m_read;
         m_listed += listed;
+        m_diskReads += fromDisk ? 1 : 0;
+        if (m_diskReads >= kDiskReadsForMoreThreads) {
+            m_diskReadsSeen.store(true, std::memory_order_relaxed);
+        }
         if (!read && !m_failed) {
             m_failed = true;
             m_failure = failure;
@@ -235,6 +257,17 @@ class WalkPool {
         }
     }
 
+    // Whether the directory just visited was read from the disk: once the walk is known to wait
+    // on it, no thread needs to look again.
+    bool ReadFromDisk(Walker& walker) {
+        if (m_walkers.size() <= m_processorThreads) return false;  // no more threads to give
+        if (m_diskReadsSeen.load(std::memory_order_relaxed)) return false;
+        std::uint64_t blocks = BlocksReadByThisThread();
+        bool read = blocks != walker.blocksRead;
+        walker.blocksRead = blocks;
+        return read;
+    }
+
     // Visit, and when the system has no descriptor left, again after the waiting directories have
     // given theirs back (they are opened by their paths then).
     bool VisitFreeingDescriptors(WalkJob& job, Walker& walker, Failure& failure) {
@@ -247,7 +280,10 @@ class WalkPool {
     std::vector<Walker>& m_walkers;  // the leader's first, then one for each helper
     std::vector<std::thread> m_helpers;
     WalkProgress* m_progress;
-    size_t m_spare = 0;          // walkers left without a thread, when the system refused one
+    size_t m_processorThreads;      // the most threads while the walk does not wait on the disk
+    bool m_refused = false;         // the system refused a thread: no more are asked for
+    std::uint64_t m_diskReads = 0;  // directories read from the disk, not from the cache
+    std::atomic<bool> m_diskReadsSeen{false};
     std::uint64_t m_read = 0;    // directories read
     std::uint64_t m_listed = 0;  // their entries
     unsigned m_idle = 0;         // threads waiting for a directory
@@ -261,17 +297,18 @@ class WalkPool {
 
 }  // namespace
 
-bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
+bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, IndexTree& tree,
                Failure& failure, WalkProgress* progress, ListingCache* cache, size_t* helpers) {
     tree = IndexTree{};
-    std::vector<Walker> walkers(std::max(threads, 1u));
+    unsigned processorThreads = std::max(threads.processors, 1u);
+    std::vector<Walker> walkers(std::max(threads.waitingOnDisk, processorThreads));
     PrepareDescriptors(static_cast<unsigned>(walkers.size()));
     for (Walker& walker : walkers) {
         tree.stores.push_back(std::make_unique<std::deque<DirectoryNode>>());
         walker.store = tree.stores.back().get();
         walker.cache = cache;
     }
-    WalkPool pool(roots, walkers, progress);
+    WalkPool pool(roots, walkers, processorThreads, progress);
     for (size_t i = 0; i < roots.size(); ++i) {
         WalkJob job;
         ReadOutcome opened = pool.TryFreeingDescriptors(
@@ -290,12 +327,14 @@ bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTre
     return !pool.Failed(failure);
 }
 
-unsigned WalkThreads() {
+WalkThreadLimits WalkThreads() {
     if (const char* asked = std::getenv("ZYL_GENERATOR_THREADS")) {
         long count = std::strtol(asked, nullptr, 10);
-        if (count >= 1 && count <= 256) return static_cast<unsigned>(count);
+        if (count >= 1 && count <= 256) {
+            return {static_cast<unsigned>(count), static_cast<unsigned>(count)};
+        }
     }
-    return std::clamp(UsableProcessors(), 1u, 8u);
+    return {std::clamp(UsableProcessors(), 1u, 8u), kThreadsWaitingOnDisk};
 }
 
 }  // namespace ZYLGenerator

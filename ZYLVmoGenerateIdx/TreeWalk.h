@@ -13,18 +13,29 @@
 
 namespace ZYLGenerator {
 
+// The most threads that walk: while every directory comes from the cache, and once the walk has
+// been seen to wait on the disk for its reads.
+struct WalkThreadLimits {
+    unsigned processors = 1;
+    unsigned waitingOnDisk = 1;
+};
+
 // Every regular file under each directory of roots. Every root is checked, in order, before
 // any tree is walked. False with failure when a directory cannot be read; the first failure
-// found is the one reported. threads: how many threads may walk, at least one. progress, when
-// given, hears of every directory read, and is finished before the answer. cache, when given, lists
-// the directories that did not change since its walk and learns the others. helpers, when given,
-// learns how many threads were started beside the calling thread.
-bool WalkTrees(const std::vector<std::string>& roots, unsigned threads, IndexTree& tree,
+// found is the one reported. threads: how many threads may walk (see WalkThreadLimits). progress,
+// when given, hears of every directory read, and is finished before the answer. cache, when given,
+// lists the directories that did not change since its walk and learns the others. helpers, when
+// given, learns how many threads were started beside the calling thread.
+bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, IndexTree& tree,
                Failure& failure, WalkProgress* progress = nullptr, ListingCache* cache = nullptr,
                size_t* helpers = nullptr);
 
-// The most walking threads: ZYL_GENERATOR_THREADS when set, otherwise the processors that this
-// process may run on, at most 8.
-unsigned WalkThreads();
+// The most threads while the directories come from the cache and the disk, up to which the walk
+// keeps reads in flight once it waits on the disk (where the system tells; not on Windows).
+constexpr unsigned kThreadsWaitingOnDisk = 32;
+
+// The most walking threads: ZYL_GENERATOR_THREADS for both when set; otherwise the processors that
+// this process may run on, at most 8, and kThreadsWaitingOnDisk.
+WalkThreadLimits WalkThreads();
 
 }  // namespace ZYLGenerator

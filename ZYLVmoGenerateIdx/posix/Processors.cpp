@@ -1,6 +1,7 @@
 #include "Processors.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <thread>
 
@@ -17,6 +18,14 @@ unsigned UsableProcessors() {
 #endif
     unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? cores : 1;
+}
+
+std::uint64_t BlocksReadByThisThread() {
+#if defined(__linux__)
+    struct rusage usage;
+    if (getrusage(RUSAGE_THREAD, &usage) == 0) return static_cast<std::uint64_t>(usage.ru_inblock);
+#endif
+    return 0;
 }
 
 }  // namespace ZYLGenerator

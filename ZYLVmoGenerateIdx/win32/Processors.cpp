@@ -17,4 +17,10 @@ unsigned UsableProcessors() {
     return cores > 0 ? cores : 1;
 }
 
+// Windows counts the reads of a process's files, not those of directories by thread: the walk
+// keeps to the processors there.
+std::uint64_t BlocksReadByThisThread() {
+    return 0;
+}
+
 }  // namespace ZYLGenerator
