@@ -35,6 +35,7 @@ struct Walker {
     ListingCache* cache = nullptr;
     std::string key;               // the cache's name for the directory
     std::uint64_t blocksRead = 0;  // by this thread from the disk, when it last looked
+    unsigned sinceLooked = 0;      // directories read since
 };
 
 // The directory's entries in sorted order, from the cache when there is one.
@@ -90,11 +91,16 @@ constexpr unsigned kLongestPauseMs = 10;
 constexpr std::uint64_t kFirstBatchDirectories = 32;
 constexpr std::uint64_t kFirstBatchEntries = 2048;
 
-// A walk that has read this many directories from the disk (not from the cache) waits on it: it
-// may then run more threads than processors, since a thread waiting on a read costs no processor
-// and the disk serves many reads at once. A few, so that a tree cached but for a directory or two
-// keeps to the processors.
-constexpr std::uint64_t kDiskReadsForMoreThreads = 4;
+// A walk whose threads found, this many times in a row, that the directories they had read since
+// they last looked came from the disk (not from the cache) waits on it: it may then run more
+// threads than processors, since a thread waiting on a read costs no processor and the disk serves
+// many reads at once. In a row, so that a cached tree of which the system has dropped a few
+// directories keeps to the processors. Each thread looks after every few directories (a system
+// call each time); the leader's first batch is looked at four times.
+constexpr unsigned kDiskLooksInARow = 4;
+constexpr unsigned kDirectoriesBetweenLooks = 8;
+
+enum class DiskLook { none, cached, fromDisk };
 
 // The directories still to read, shared by the threads. Taken last in, first out, so that the
 // walk stays deep and few parent directories have to be kept open for their subdirectories.
@@ -171,7 +177,7 @@ class WalkPool {
     // leader takes and those that idle helpers are about to take, once the first batch is read.
     size_t HelpersWanted() {
         size_t threads =
-            m_diskReads >= kDiskReadsForMoreThreads ? m_walkers.size() : m_processorThreads;
+            m_waitsOnDisk.load(std::memory_order_relaxed) ? m_walkers.size() : m_processorThreads;
         if (m_refused || m_helpers.size() + 1 >= threads) return 0;
         size_t left = threads - 1 - m_helpers.size();
         if (m_pending.size() <= 1 + m_idle) return 0;
@@ -219,13 +225,13 @@ class WalkPool {
 
         Failure failure;
         bool read = false;
-        bool fromDisk = false;
+        DiskLook look = DiskLook::none;
         size_t listed = 0;
         try {
             std::uint64_t filesBefore = walker.files;
             read = VisitFreeingDescriptors(job, walker, failure);
             listed = walker.listing.Entries().size();
-            fromDisk = ReadFromDisk(walker);
+            look = LookAtDisk(walker);
             if (read && m_progress) m_progress->Count(walker.files - filesBefore);
         } catch (const std::bad_alloc&) {
             failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
@@ -236,9 +242,11 @@ class WalkPool {
         --m_busy;
         ++m_read;
         m_listed += listed;
-        m_diskReads += fromDisk ? 1 : 0;
-        if (m_diskReads >= kDiskReadsForMoreThreads) {
-            m_diskReadsSeen.store(true, std::memory_order_relaxed);
+        if (look != DiskLook::none) {
+            m_diskLooksInARow = look == DiskLook::fromDisk ? m_diskLooksInARow + 1 : 0;
+            if (m_diskLooksInARow >= kDiskLooksInARow) {
+                m_waitsOnDisk.store(true, std::memory_order_relaxed);
+            }
         }
         if (!read && !m_failed) {
             m_failed = true;
@@ -257,15 +265,17 @@ class WalkPool {
         }
     }
 
-    // Whether the directory just visited was read from the disk: once the walk is known to wait
-    // on it, no thread needs to look again.
-    bool ReadFromDisk(Walker& walker) {
-        if (m_walkers.size() <= m_processorThreads) return false;  // no more threads to give
-        if (m_diskReadsSeen.load(std::memory_order_relaxed)) return false;
+    // Whether the directories visited since the thread last looked were read from the disk; once
+    // the walk is known to wait on it, no thread needs to look again.
+    DiskLook LookAtDisk(Walker& walker) {
+        if (m_walkers.size() <= m_processorThreads) return DiskLook::none;  // no more threads
+        if (m_waitsOnDisk.load(std::memory_order_relaxed)) return DiskLook::none;
+        if (++walker.sinceLooked < kDirectoriesBetweenLooks) return DiskLook::none;
+        walker.sinceLooked = 0;
         std::uint64_t blocks = BlocksReadByThisThread();
         bool read = blocks != walker.blocksRead;
         walker.blocksRead = blocks;
-        return read;
+        return read ? DiskLook::fromDisk : DiskLook::cached;
     }
 
     // Visit, and when the system has no descriptor left, again after the waiting directories have
@@ -280,10 +290,10 @@ class WalkPool {
     std::vector<Walker>& m_walkers;  // the leader's first, then one for each helper
     std::vector<std::thread> m_helpers;
     WalkProgress* m_progress;
-    size_t m_processorThreads;      // the most threads while the walk does not wait on the disk
-    bool m_refused = false;         // the system refused a thread: no more are asked for
-    std::uint64_t m_diskReads = 0;  // directories read from the disk, not from the cache
-    std::atomic<bool> m_diskReadsSeen{false};
+    size_t m_processorThreads;  // the most threads while the walk does not wait on the disk
+    bool m_refused = false;     // the system refused a thread: no more are asked for
+    unsigned m_diskLooksInARow = 0;
+    std::atomic<bool> m_waitsOnDisk{false};
     std::uint64_t m_read = 0;    // directories read
     std::uint64_t m_listed = 0;  // their entries
     unsigned m_idle = 0;         // threads waiting for a directory
