@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #endif
 #if defined(__linux__)
+#include <linux/magic.h>
 #include <sched.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #endif
 
 #include "GeneratorFixture.h"
@@ -128,6 +131,44 @@ TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
     EXPECT_EQ(pinned.status, 0) << pinned.errorOutput;
     EXPECT_EQ(pinned.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
+}
+
+// A walk that waits on the disk keeps many reads in flight: pinned to one processor it still
+// starts helpers once its directories come from the disk, and the index is the cached walk's.
+// Only the page cache dropped makes a tree cold, which takes root (and slows every other program
+// for a moment).
+TEST_F(TreeWalkTest, AWalkWaitingOnTheDiskStartsHelpersBeyondTheProcessors) {
+    const fs::path dropCaches = "/proc/sys/vm/drop_caches";
+    if (geteuid() != 0 || access(dropCaches.c_str(), W_OK) != 0) {
+        GTEST_SKIP() << "dropping the page cache takes root";
+    }
+    struct statfs where;
+    ASSERT_EQ(statfs(m_temp.Path().c_str(), &where), 0);
+    if (where.f_type == TMPFS_MAGIC || where.f_type == RAMFS_MAGIC) {
+        GTEST_SKIP() << "the temporary directory is in memory, not on a disk";
+    }
+    fs::path root = m_temp.Path() / "cold";
+    for (int d = 0; d < 200; ++d) Touch(root / ("d" + std::to_string(d)) / "f");
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
+    GeneratorRun warm = RunGenerator({Arg(Output()), Arg(root)});
+    std::string warmIndex = ZYLTest::ReadFile(IndexFile(Output()));
+    sync();
+    ZYLTest::WriteFile(dropCaches, "3\n");
+    GeneratorRun cold = RunGenerator({Arg(Output()), Arg(root)});
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    ASSERT_EQ(cold.status, 0) << cold.errorOutput;
+    EXPECT_EQ(warm.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
+    EXPECT_NE(cold.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
+    EXPECT_NE(cold.errorOutput.find(" helper threads\n"), std::string::npos) << cold.errorOutput;
+    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(Output())), warmIndex);
 }
 #endif
 
