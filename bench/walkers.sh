@@ -8,11 +8,15 @@
 # runs once under `strace -c -f` to count its system calls per directory and per file.
 #
 # Usage: bench/walkers.sh --generator PATH [--quick] [--files N] [--dirs N] [--reps N]
-#                         [--base DIR] [--tree DIR] [--no-strace]
+#                         [--base DIR] [--tree DIR] [--no-strace] [--cold] [--baseline PATH]
 #   --quick      2,000 files in 200 directories, 3 repetitions (default: 200,000 in 20,000, 7)
 #   --base DIR   where the scratch directory goes (default $ZYL_BENCH_TMP, else /var/tmp); put it
 #                on a disk, not on tmpfs: the figures name the file system they ran on
 #   --tree DIR   use (or make, and keep) the tree there instead of a fresh one
+#   --cold       drop the page cache (sync; echo 3 > /proc/sys/vm/drop_caches: root) before every
+#                timed run, and count the disk's reads of each (/proc/diskstats); without the
+#                right to drop it, says so and ends with 0
+#   --baseline PATH  an earlier build of the generator, run side by side as one more tool
 set -euo pipefail
 
 generator=""
@@ -22,6 +26,8 @@ reps=7
 base="${ZYL_BENCH_TMP:-/var/tmp}"
 tree=""
 use_strace=1
+cold=0
+baseline=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --generator) generator="$2"; shift 2 ;;
@@ -32,13 +38,23 @@ while [ $# -gt 0 ]; do
         --base) base="$2"; shift 2 ;;
         --tree) tree="$2"; shift 2 ;;
         --no-strace) use_strace=0; shift ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        --cold) cold=1; use_strace=0; shift ;;
+        --baseline) baseline="$2"; shift 2 ;;
+        -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
         *) echo "walkers.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 if [ -z "$generator" ] || [ ! -x "$generator" ]; then
     echo "walkers.sh: --generator must name the built ZYLVmoGenerateIdx" >&2
     exit 2
+fi
+if [ -n "$baseline" ] && [ ! -x "$baseline" ]; then
+    echo "walkers.sh: --baseline must name a built ZYLVmoGenerateIdx" >&2
+    exit 2
+fi
+if [ "$cold" -eq 1 ] && ! { [ "$(id -u)" -eq 0 ] && [ -w /proc/sys/vm/drop_caches ]; }; then
+    echo "walkers.sh: --cold drops the page cache, which takes root; nothing measured"
+    exit 0
 fi
 
 # The tree: 20 top directories, each with (dirs/20 - 1) subdirectories; every one of the dirs
@@ -104,19 +120,38 @@ tool_names=()
 tool_commands=()
 add_tool() { tool_names+=("$1"); tool_commands+=("$2"); }
 run_generator() { "$@" "$generator" "$out/index" "$tree"; }
+run_baseline() { "$@" "$baseline" "$out/baseline" "$tree"; }
 run_find() { "$@" find "$tree" -type f >"$out/find.txt"; }
 run_bfs() { "$@" bfs "$tree" -type f >"$out/bfs.txt"; }
 run_fd() { "$@" "$fd_program" -u -t f . "$tree" >"$out/fd.txt"; }
 add_tool ZYLVmoGenerateIdx run_generator
+[ -n "$baseline" ] && add_tool baseline run_baseline
 command -v find >/dev/null 2>&1 && add_tool find run_find
 command -v bfs >/dev/null 2>&1 && add_tool bfs run_bfs
 [ -n "$fd_program" ] && add_tool "$fd_program" run_fd
 
-# Runs tool i once; appends "wall user sys" (seconds) to $work/times.i.
+# The disk under the tree, for --cold: its line in /proc/diskstats gives reads completed (field 4),
+# milliseconds spent reading (7) and milliseconds busy (13). A partition counts for itself.
+disk_name=$(basename "$(readlink -f "$fs_source")")
+disk_reads() { awk -v d="$disk_name" '$3 == d { print $4, $7, $13 }' /proc/diskstats; }
+
+# Runs tool i once; appends "wall user sys" (seconds) to $work/times.i, and with --cold drops the
+# page cache first and appends "reads busy-ms in-flight" to $work/disk.i.
 run_tool() {
     local i=$1
     local TIMEFORMAT='%3R %3U %3S'
+    local before after
+    if [ "$cold" -eq 1 ]; then
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+        before=$(disk_reads)
+    fi
     { time "${tool_commands[$i]}" >/dev/null 2>"$work/err.$i"; } 2>>"$work/times.$i"
+    if [ "$cold" -eq 1 ] && [ -n "$before" ]; then
+        after=$(disk_reads)
+        echo "$before $after" | awk '{ busy = $6 - $3; print $4 - $1, busy,
+                                       (busy > 0 ? ($5 - $2) / busy : 0) }' >>"$work/disk.$i"
+    fi
 }
 
 count=${#tool_names[@]}
@@ -140,7 +175,8 @@ column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 
 echo
 echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "warm cache, $reps repetitions, medians (CPU/wall above 1 means threads ran in parallel):"
+if [ "$cold" -eq 1 ]; then cache_state="page cache dropped before every run"; else cache_state="warm cache"; fi
+echo "$cache_state, $reps repetitions, medians (CPU/wall above 1 means threads ran in parallel):"
 printf '  %-18s %10s %10s %10s %9s %14s\n' tool "wall ms" "user ms" "sys ms" "CPU/wall" "generator/tool"
 generator_wall=$(column_median "$work/times.0" 1)
 for ((i = 0; i < count; i++)); do
@@ -151,6 +187,19 @@ for ((i = 0; i < count; i++)); do
         'BEGIN { printf "  %-18s %10.1f %10.1f %10.1f %9.2f %14s\n", n, w * 1000, u * 1000, s * 1000,
                         (w > 0 ? (u + s) / w : 0), (w > 0 ? sprintf("%.3f", g / w) : "-") }'
 done
+if [ "$cold" -eq 1 ] && [ -n "$disk_name" ]; then
+    echo
+    echo "reads of $disk_name per run, medians (other programs' reads included):"
+    printf '  %-18s %10s %10s %12s %14s\n' tool reads "busy ms" "in flight" "reads/s busy"
+    for ((i = 0; i < count; i++)); do
+        [ -s "$work/disk.$i" ] || continue
+        reads=$(column_median "$work/disk.$i" 1)
+        busy=$(column_median "$work/disk.$i" 2)
+        flight=$(column_median "$work/disk.$i" 3)
+        awk -v n="${tool_names[$i]}" -v r="$reads" -v b="$busy" -v f="$flight" \
+            'BEGIN { printf "  %-18s %10d %10d %12.1f %14.0f\n", n, r, b, f, (b > 0 ? r * 1000 / b : 0) }'
+    done
+fi
 echo
 for ((i = 1; i < count; i++)); do
     wall=$(column_median "$work/times.$i" 1)
