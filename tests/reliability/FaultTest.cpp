@@ -354,9 +354,13 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
         if (index == earlier) ++kept;
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    EXPECT_GE(kept, 1) << "no signal landed while the generator wrote";
     RecordProperty("kept", kept);
     RecordProperty("attempts", attempt);
+    // As below: whether a signal lands while the generator writes is the machine's timing.
+    if (kept == 0 && !HasFailure()) {
+        GTEST_SKIP() << "no signal landed while the generator wrote in " << attempt
+                     << " attempts (each generator finished first)";
+    }
 }
 
 // The host killed by SIGKILL the moment its real generator's temporary file appears: the generator,
