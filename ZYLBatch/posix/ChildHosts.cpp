@@ -151,7 +151,7 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
     pid_t pid = -1;
     if (result == 0) {
         // The child ends with the run, even one killed by SIGKILL: this thread starts and waits.
-        const ZYLPathText::ChildEnvironment environment(true);
+        const ZYLSystem::ChildEnvironment environment(true);
         result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
                              environment.Get());
     }

@@ -18,8 +18,8 @@ void SetSignalDispositions() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ZYLPathText::OpenMissingStandardStreams();
-    ZYLPathText::EndWithParent();
+    ZYLSystem::OpenMissingStandardStreams();
+    ZYLSystem::EndWithParent();
     SetSignalDispositions();
     return ZYLBatch::HostMain(std::vector<std::string>(argv, argv + argc));
 }

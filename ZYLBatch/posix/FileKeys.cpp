@@ -60,8 +60,8 @@ bool TypeComparesWithoutCase(const struct statfs& system) {
 // tables (ASCII letters alone where those are missing, or the name is not UTF-8).
 std::string Folded(const std::string& name) {
     static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    std::wstring wide = ZYLPathText::WideFromUtf8(name);
-    const bool utf8 = ZYLPathText::Utf8FromWide(wide) == name;
+    std::wstring wide = ZYLSystem::WideFromUtf8(name);
+    const bool utf8 = ZYLSystem::Utf8FromWide(wide) == name;
     if (!utf8 || unicode == locale_t(nullptr)) {
         std::string folded = name;
         for (char& c : folded) {
@@ -72,7 +72,7 @@ std::string Folded(const std::string& name) {
     for (wchar_t& c : wide) {
         c = static_cast<wchar_t>(towlower_l(towupper_l(static_cast<wint_t>(c), unicode), unicode));
     }
-    return ZYLPathText::Utf8FromWide(wide);
+    return ZYLSystem::Utf8FromWide(wide);
 }
 
 // The text of a path whose directory cannot be opened.
@@ -144,7 +144,7 @@ FileKeys::~FileKeys() = default;
 std::string FileKeys::Key(const std::string& path) {
     // The kernel resolves the whole path: the file's directory is everything before its own
     // name, the last slash kept, so that "/" and "link/" are walked as the open walks them.
-    const std::string slashed = ZYLPathText::SlashSeparated(path);
+    const std::string slashed = ZYLSystem::SlashSeparated(path);
     const std::size_t slash = slashed.rfind('/');
     const std::string directory = slash == std::string::npos ? "./" : slashed.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? slashed : slashed.substr(slash + 1);

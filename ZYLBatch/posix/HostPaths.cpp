@@ -13,7 +13,7 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 }
 
 std::string SystemPathText(const std::string& jobPath) {
-    return ZYLPathText::SlashSeparated(jobPath);
+    return ZYLSystem::SlashSeparated(jobPath);
 }
 
 }  // namespace ZYLBatch

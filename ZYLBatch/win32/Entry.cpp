@@ -8,9 +8,9 @@
 #include "ZYLUtfText.h"
 
 int wmain(int argc, wchar_t** argv) {
-    ZYLPathText::OpenMissingStandardStreams();
-    ZYLPathText::EndWithParent();
+    ZYLSystem::OpenMissingStandardStreams();
+    ZYLSystem::EndWithParent();
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.push_back(ZYLPathText::Utf8FromWide(argv[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(ZYLSystem::Utf8FromWide(argv[i]));
     return ZYLBatch::HostMain(args);
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ZYLPathText::LoneSurrogates;
+using ZYLSystem::LoneSurrogates;
 
 // Opened directories are kept up to this number; past it they are identified and closed again.
 constexpr std::size_t kHeldAtMost = 256;
@@ -33,7 +33,7 @@ std::string Folded(const std::wstring& name) {
                       length, nullptr, nullptr, 0) != length) {
         upper = name;
     }
-    return ZYLPathText::Utf8FromWide(upper, LoneSurrogates::keep);
+    return ZYLSystem::Utf8FromWide(upper, LoneSurrogates::keep);
 }
 
 // The text of a path whose directory cannot be opened.
@@ -67,9 +67,9 @@ struct FileKeys::Directories {
     // The directory as the generator's open finds it: the same long-path conversion, so that
     // "." and ".." go by the text as Windows takes them.
     std::optional<std::string> Open(const std::string& directory) {
-        const std::wstring wide = ZYLPathText::WideFromUtf8(directory, LoneSurrogates::keep);
+        const std::wstring wide = ZYLSystem::WideFromUtf8(directory, LoneSurrogates::keep);
         const HANDLE handle =
-            CreateFileW(ZYLPathText::SystemPath(wide).c_str(), FILE_READ_ATTRIBUTES,
+            CreateFileW(ZYLSystem::SystemPath(wide).c_str(), FILE_READ_ATTRIBUTES,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -101,8 +101,7 @@ std::string FileKeys::Key(const std::string& path) {
     const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
     const std::optional<std::string>& identity = m_directories->Identity(directory);
     if (!identity) return "text " + TextKey(path);
-    return "file " + *identity + "\\" +
-           Folded(ZYLPathText::WideFromUtf8(name, LoneSurrogates::keep));
+    return "file " + *identity + "\\" + Folded(ZYLSystem::WideFromUtf8(name, LoneSurrogates::keep));
 }
 
 }  // namespace ZYLBatch

@@ -26,7 +26,7 @@ std::string SystemMessage(DWORD code) {
         text.pop_back();
     }
     if (text.empty()) return "error " + std::to_string(code);
-    return ZYLPathText::Utf8FromWide(text);
+    return ZYLSystem::Utf8FromWide(text);
 }
 
 }  // namespace

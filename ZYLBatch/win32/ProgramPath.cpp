@@ -15,7 +15,7 @@ std::string ProgramPath() {
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return {};
         if (length < buffer.size())
-            return ZYLPathText::Utf8FromWide(std::wstring_view(buffer.data(), length));
+            return ZYLSystem::Utf8FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }

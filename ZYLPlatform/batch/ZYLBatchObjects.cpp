@@ -37,7 +37,7 @@ HRESULT Parameters::GetParameter(const BSTR& iName, ZYLIABatchParameter** oParam
     if (!oParameter) return kInvalidArgument;
     std::string name;
     if (iName) {
-        name = ZYLPathText::Utf8FromUtf16(
+        name = ZYLSystem::Utf8FromUtf16(
             std::u16string_view(reinterpret_cast<const char16_t*>(iName), ZYLBstr::Length(iName)));
     }
     auto made = m_handedOut.find(name);

@@ -47,7 +47,7 @@ BSTR AllocateForJob(std::string_view utf8) {
     if (g_bstrs->size() == g_bstrs->capacity()) {
         g_bstrs->reserve(g_bstrs->capacity() < 16 ? 16 : 2 * g_bstrs->capacity());
     }
-    BSTR text = Allocate(ZYLPathText::Utf16FromUtf8(utf8));
+    BSTR text = Allocate(ZYLSystem::Utf16FromUtf8(utf8));
     if (!text) throw std::bad_alloc();
     g_bstrs->push_back(text);
     return text;

@@ -123,7 +123,7 @@ void ZYLUnicodeString::BuildFromBSTR(const BSTR iText) {
         return;
     }
     // The length prefix, not a zero unit, ends a BSTR.
-    m_text = ZYLPathText::Utf8FromUtf16(
+    m_text = ZYLSystem::Utf8FromUtf16(
         std::u16string_view(reinterpret_cast<const char16_t*>(iText), ZYLBstr::Length(iText)));
 }
 

@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     // Before anything is opened: the index's temporary file never takes a standard stream's place.
-    ZYLPathText::OpenMissingStandardStreams();
-    ZYLPathText::EndWithParent();
+    ZYLSystem::OpenMissingStandardStreams();
+    ZYLSystem::EndWithParent();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return ZYLGenerator::Run(args);
 }

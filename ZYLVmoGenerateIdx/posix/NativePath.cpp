@@ -4,7 +4,7 @@
 namespace ZYLGenerator {
 
 std::string NativePath(const std::string& path) {
-    return ZYLPathText::SlashSeparated(path);
+    return ZYLSystem::SlashSeparated(path);
 }
 
 }  // namespace ZYLGenerator

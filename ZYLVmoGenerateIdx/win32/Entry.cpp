@@ -11,8 +11,8 @@
 #include "ZYLProgramStart.h"
 
 int wmain(int argc, wchar_t** argv) {
-    ZYLPathText::OpenMissingStandardStreams();
-    ZYLPathText::EndWithParent();
+    ZYLSystem::OpenMissingStandardStreams();
+    ZYLSystem::EndWithParent();
     _setmode(_fileno(stderr), _O_BINARY);  // the same message bytes as on every system
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(ZYLGenerator::ToUtf8(argv[i]));

@@ -1,5 +1,5 @@
 // Windows text for the generator: UTF-16 from the system, UTF-8 in the index and in messages, by
-// the one conversion of ZYLPathText. A lone surrogate, which Windows allows in names, keeps its
+// the one conversion of ZYLSystem. A lone surrogate, which Windows allows in names, keeps its
 // three-byte form, so that the index still tells such names apart (the writer escapes those bytes)
 // and a subdirectory's name converts back to the name on disk.
 #pragma once
@@ -13,19 +13,18 @@
 namespace ZYLGenerator {
 
 inline std::string ToUtf8(std::wstring_view text) {
-    return ZYLPathText::Utf8FromWide(text, ZYLPathText::LoneSurrogates::keep);
+    return ZYLSystem::Utf8FromWide(text, ZYLSystem::LoneSurrogates::keep);
 }
 
 inline void AppendUtf8(std::string& out, const wchar_t* text, size_t length) {
-    ZYLPathText::AppendUtf8(out, std::wstring_view(text, length),
-                            ZYLPathText::LoneSurrogates::keep);
+    ZYLSystem::AppendUtf8(out, std::wstring_view(text, length), ZYLSystem::LoneSurrogates::keep);
 }
 
 inline std::wstring ToWide(std::string_view text) {
-    return ZYLPathText::WideFromUtf8(text, ZYLPathText::LoneSurrogates::keep);
+    return ZYLSystem::WideFromUtf8(text, ZYLSystem::LoneSurrogates::keep);
 }
 
 // The path as the W functions take it; a long one in its "\\?\" form.
-using ZYLPathText::SystemPath;
+using ZYLSystem::SystemPath;
 
 }  // namespace ZYLGenerator

@@ -1,4 +1,4 @@
-// The text that the platform and the generator share (ZYLPathText), as pure text: the "\\?\" form
+// The text that the platform and the generator share (ZYLSystem), as pure text: the "\\?\" form
 // of Windows paths, the UTF conversion with its two ways for lone surrogates, the POSIX separator
 // rule.
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 
 namespace {
 
-using ZYLPathText::ForSystem;
-using ZYLPathText::kLongFrom;
-using ZYLPathText::LongForm;
+using ZYLSystem::ForSystem;
+using ZYLSystem::kLongFrom;
+using ZYLSystem::LongForm;
 
 TEST(PathText, LongFormOfEveryKindOfPath) {
     struct Case {
@@ -95,7 +95,7 @@ TEST(PathText, OnlyPathsThatAreLongInFullTakeTheLongForm) {
 }
 
 TEST(PathText, LoneSurrogatesAreReplacedOrKeptWhole) {
-    using ZYLPathText::LoneSurrogates;
+    using ZYLSystem::LoneSurrogates;
     struct Case {
         std::u16string utf16;
         const char* replaced;  // UTF-8 with U+FFFD
@@ -116,17 +116,17 @@ TEST(PathText, LoneSurrogatesAreReplacedOrKeptWhole) {
          "\xED\xA0\x80\xEE\x80\x80"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ZYLPathText::Utf8FromUtf16(c.utf16), c.replaced) << c.kept;
-        EXPECT_EQ(ZYLPathText::Utf8FromUtf16(c.utf16, LoneSurrogates::keep), c.kept);
+        EXPECT_EQ(ZYLSystem::Utf8FromUtf16(c.utf16), c.replaced) << c.kept;
+        EXPECT_EQ(ZYLSystem::Utf8FromUtf16(c.utf16, LoneSurrogates::keep), c.kept);
         // Kept, the text comes back whole; the wchar_t form is the same conversion.
-        EXPECT_EQ(ZYLPathText::Utf16FromUtf8(c.kept, LoneSurrogates::keep), c.utf16) << c.kept;
+        EXPECT_EQ(ZYLSystem::Utf16FromUtf8(c.kept, LoneSurrogates::keep), c.utf16) << c.kept;
         const std::wstring wide(c.utf16.begin(), c.utf16.end());
-        EXPECT_EQ(ZYLPathText::Utf8FromWide(wide, LoneSurrogates::keep), c.kept);
-        EXPECT_EQ(ZYLPathText::WideFromUtf8(c.kept, LoneSurrogates::keep), wide) << c.kept;
+        EXPECT_EQ(ZYLSystem::Utf8FromWide(wide, LoneSurrogates::keep), c.kept);
+        EXPECT_EQ(ZYLSystem::WideFromUtf8(c.kept, LoneSurrogates::keep), wide) << c.kept;
     }
     // Only a kept conversion decodes an encoded surrogate; either replaces what is not UTF-8.
-    EXPECT_EQ(ZYLPathText::Utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
-    EXPECT_EQ(ZYLPathText::Utf16FromUtf8("\xC0\xAF\xFF", LoneSurrogates::keep),
+    EXPECT_EQ(ZYLSystem::Utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(ZYLSystem::Utf16FromUtf8("\xC0\xAF\xFF", LoneSurrogates::keep),
               u"\uFFFD\uFFFD\uFFFD");
 }
 
@@ -146,17 +146,17 @@ TEST(PathText, InvalidUtf8BecomesReplacementCharacters) {
         {"\x80x", u"\uFFFDx"},                              // a stray continuation byte
     };
     for (const Utf8Case& c : cases) {
-        EXPECT_EQ(ZYLPathText::Utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(ZYLSystem::Utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
     }
     // A surrogate without its partner.
-    EXPECT_EQ(ZYLPathText::Utf8FromUtf16(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
-    EXPECT_EQ(ZYLPathText::Utf8FromUtf16(u"x" + std::u16string(1, u'\xDC00')), "x\xEF\xBF\xBD");
+    EXPECT_EQ(ZYLSystem::Utf8FromUtf16(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(ZYLSystem::Utf8FromUtf16(u"x" + std::u16string(1, u'\xDC00')), "x\xEF\xBF\xBD");
 }
 
 TEST(PathText, EveryBackslashSeparatesOnPosix) {
-    EXPECT_EQ(ZYLPathText::SlashSeparated("/tmp/out\\idx"), "/tmp/out/idx");
-    EXPECT_EQ(ZYLPathText::SlashSeparated("\\\\a\\\\b\\"), "//a//b/");
-    EXPECT_EQ(ZYLPathText::SlashSeparated(""), "");
+    EXPECT_EQ(ZYLSystem::SlashSeparated("/tmp/out\\idx"), "/tmp/out/idx");
+    EXPECT_EQ(ZYLSystem::SlashSeparated("\\\\a\\\\b\\"), "//a//b/");
+    EXPECT_EQ(ZYLSystem::SlashSeparated(""), "");
 }
 
 }  // namespace

@@ -30,10 +30,9 @@ using ZYLWindowsCommandLine::Split;
 #if defined(_WIN32)
 Elements SystemSplit(const std::string& line) {
     int count = 0;
-    LPWSTR* parts = CommandLineToArgvW(ZYLPathText::WideFromUtf8(line).c_str(), &count);
+    LPWSTR* parts = CommandLineToArgvW(ZYLSystem::WideFromUtf8(line).c_str(), &count);
     Elements elements;
-    for (int i = 0; parts && i < count; ++i)
-        elements.push_back(ZYLPathText::Utf8FromWide(parts[i]));
+    for (int i = 0; parts && i < count; ++i) elements.push_back(ZYLSystem::Utf8FromWide(parts[i]));
     LocalFree(parts);
     return elements;
 }
@@ -44,7 +43,7 @@ Elements RuntimeSplit(const std::string& line) {
     const std::filesystem::path record = temp.Path() / "argv.bin";
     ZYLTest::ScopedEnv recordTo("ZYL_RECORD_FILE", ZYLTest::Utf8(record));
     ZYLTest::ScopedEnv noIndex("ZYL_RECORD_NO_INDEX", "1");
-    std::wstring commandLine = ZYLPathText::WideFromUtf8(line);
+    std::wstring commandLine = ZYLSystem::WideFromUtf8(line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -42,10 +42,10 @@ namespace {
 
 #if defined(_WIN32)
 std::string ToUtf8(const wchar_t* text) {
-    return ZYLPathText::Utf8FromWide(text);
+    return ZYLSystem::Utf8FromWide(text);
 }
 std::wstring ToWide(const std::string& text) {
-    return ZYLPathText::WideFromUtf8(text);
+    return ZYLSystem::WideFromUtf8(text);
 }
 std::FILE* OpenForWriting(const std::string& path) {
     return _wfopen(ToWide(path).c_str(), L"wb");
@@ -75,7 +75,7 @@ std::string NativePath(const std::string& path) {
 #if defined(_WIN32)
     return path;
 #else
-    return ZYLPathText::SlashSeparated(path);
+    return ZYLSystem::SlashSeparated(path);
 #endif
 }
 
@@ -147,8 +147,8 @@ void CatchStops(const std::string& path) {
 
 int Run(const std::vector<std::string>& args) {
     // As the real generator starts.
-    ZYLPathText::OpenMissingStandardStreams();
-    ZYLPathText::EndWithParent();
+    ZYLSystem::OpenMissingStandardStreams();
+    ZYLSystem::EndWithParent();
     bool isSet = false;
 #if !defined(_WIN32)
     const std::string dispositions = Env("ZYL_RECORD_DISPOSITIONS", &isSet);

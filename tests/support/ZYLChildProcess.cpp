@@ -52,7 +52,7 @@ HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
 bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
             HANDLE output, HANDLE error, PROCESS_INFORMATION& process, DWORD flags = 0) {
     std::wstring commandLine =
-        ZYLPathText::WideFromUtf8(ZYLWindowsCommandLine::CommandLine(Utf8(program), arguments));
+        ZYLSystem::WideFromUtf8(ZYLWindowsCommandLine::CommandLine(Utf8(program), arguments));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -76,10 +76,10 @@ TempDir::~TempDir() {
 
 #if defined(_WIN32)
 static std::wstring Wide(const std::string& text) {
-    return ZYLPathText::WideFromUtf8(text);
+    return ZYLSystem::WideFromUtf8(text);
 }
 static std::string Narrow(const std::wstring& text) {
-    return ZYLPathText::Utf8FromWide(text);
+    return ZYLSystem::Utf8FromWide(text);
 }
 #endif
 

@@ -244,8 +244,8 @@ TEST(WindowsLongPaths, ShortRelativePathUnderALongCurrentDirectory) {
     if (!SetCurrentDirectoryW(deep.c_str())) {
         GTEST_SKIP() << "this system keeps the current directory within MAX_PATH";
     }
-    const std::wstring relative = ZYLPathText::SystemPath(L"idx");
-    const std::wstring parent = ZYLPathText::SystemPath(L"..\\idx");
+    const std::wstring relative = ZYLSystem::SystemPath(L"idx");
+    const std::wstring parent = ZYLSystem::SystemPath(L"..\\idx");
     SetCurrentDirectoryW(previous.c_str());
     EXPECT_EQ(relative, L"\\\\?\\" + deep + L"\\idx");
     EXPECT_EQ(parent, L"\\\\?\\" + deep.substr(0, deep.rfind(L'\\')) + L"\\idx");

@@ -19,7 +19,7 @@ bool IsDirectory(const std::string& path) {
 
 int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
     if (!iPath || !oInfo) return -1;
-    return ::stat(ZYLPathText::SlashSeparated(iPath).c_str(), oInfo) == 0 ? 0 : -1;
+    return ::stat(ZYLSystem::SlashSeparated(iPath).c_str(), oInfo) == 0 ? 0 : -1;
 }
 
 // The modes of the Windows runtime's access check: 0 existence, 2 writing, 4 reading, 6 both.
@@ -31,7 +31,7 @@ int ZYLFileAccess(const char* iPath, int iMode) {
     int mode = F_OK;
     if (iMode & 2) mode |= W_OK;
     if (iMode & 4) mode |= R_OK;
-    return ::access(ZYLPathText::SlashSeparated(iPath).c_str(), mode) == 0 ? 0 : -1;
+    return ::access(ZYLSystem::SlashSeparated(iPath).c_str(), mode) == 0 ? 0 : -1;
 }
 
 // Creates each missing directory along the path, from the top down.
@@ -40,7 +40,7 @@ int ZYLCreateDirectory(const char* iPath) {
         errno = EINVAL;
         return -1;
     }
-    const std::string path = ZYLPathText::SlashSeparated(iPath);
+    const std::string path = ZYLSystem::SlashSeparated(iPath);
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
         if (!prefix.empty() && prefix.back() != '/' && ::mkdir(prefix.c_str(), 0777) != 0 &&

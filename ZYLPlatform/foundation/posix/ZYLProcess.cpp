@@ -29,7 +29,7 @@ namespace {
 // The program as Windows finds it: a file name without an extension gets ".exe", and nothing else
 // is tried, so what starts is the file that the library's lookup checked.
 std::string ResolveProgram(const char* iProgram) {
-    std::string program = ZYLPathText::SlashSeparated(iProgram);
+    std::string program = ZYLSystem::SlashSeparated(iProgram);
     const std::size_t slash = program.rfind('/');
     const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
     if (program.find('.', name) == std::string::npos) program += ".exe";
@@ -107,7 +107,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     if (result == 0) result = SetSignals(&attributes, mask);
     if (result == 0) {
         // glibc reports a failed exec (missing, not executable, ENOEXEC) as the result here.
-        const ZYLPathText::ChildEnvironment environment(endWithParent);
+        const ZYLSystem::ChildEnvironment environment(endWithParent);
         result = ZYLPosix::Calls().spawn(oPid, program.c_str(), &actions, &attributes, argv.data(),
                                          environment.Get());
     }

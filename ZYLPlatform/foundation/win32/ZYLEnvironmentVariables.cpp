@@ -17,7 +17,7 @@ namespace {
 
 // The value of a variable, or nothing when it is not set. An empty value is a set variable.
 std::optional<std::string> ReadVariable(const char* name) {
-    const std::wstring wideName = ZYLPathText::WideFromUtf8(name);
+    const std::wstring wideName = ZYLSystem::WideFromUtf8(name);
     std::wstring value(64, L'\0');
     for (;;) {
         SetLastError(ERROR_SUCCESS);
@@ -34,7 +34,7 @@ std::optional<std::string> ReadVariable(const char* name) {
             continue;
         }
         value.resize(length);
-        return ZYLPathText::Utf8FromWide(value);
+        return ZYLSystem::Utf8FromWide(value);
     }
 }
 

@@ -8,7 +8,7 @@
 //   not looked at; the right to add a file is checked by opening the directory for it, which
 //   creates nothing.
 //
-// Every path goes to the system through ZYLPathText::SystemPath, so that one past MAX_PATH works.
+// Every path goes to the system through ZYLSystem::SystemPath, so that one past MAX_PATH works.
 #include <windows.h>
 
 #include <cerrno>
@@ -39,7 +39,7 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
 }
 
 DWORD Attributes(const std::wstring& path) {
-    return GetFileAttributesW(ZYLPathText::SystemPath(path).c_str());
+    return GetFileAttributesW(ZYLSystem::SystemPath(path).c_str());
 }
 
 bool IsDirectory(const std::wstring& path) {
@@ -50,7 +50,7 @@ bool IsDirectory(const std::wstring& path) {
 // Whether this process may open the object with the given access; nothing is changed.
 // A file in use by another process still counts as writable: the right is there.
 bool MayOpen(const std::wstring& path, DWORD access, DWORD flags) {
-    HANDLE handle = CreateFileW(ZYLPathText::SystemPath(path).c_str(), access, kShareAll, nullptr,
+    HANDLE handle = CreateFileW(ZYLSystem::SystemPath(path).c_str(), access, kShareAll, nullptr,
                                 OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(handle);
@@ -94,8 +94,7 @@ __time64_t UnixTime(const FILETIME& time) {
 // refuses the long form of a path.
 bool Status(const std::wstring& path, ZYLStatRecord& info) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(ZYLPathText::SystemPath(path).c_str(), GetFileExInfoStandard,
-                              &data)) {
+    if (!GetFileAttributesExW(ZYLSystem::SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = GetLastError();
         errno = error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
         return false;
@@ -123,7 +122,7 @@ int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo) {
         errno = EINVAL;
         return -1;
     }
-    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
+    const std::wstring path = ZYLSystem::WideFromUtf8(iPath);
     if (!EndsWithSeparator(path)) return Status(path, *oInfo) ? 0 : -1;
     // "C:\Out\" names a directory; with the trailing separators removed it is asked for, and
     // then only a directory will do, as on POSIX. A root ("C:\", "\") is asked for as it is.
@@ -141,7 +140,7 @@ int ZYLFileAccess(const char* iPath, int iMode) {
         errno = EINVAL;
         return -1;
     }
-    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
+    const std::wstring path = ZYLSystem::WideFromUtf8(iPath);
     const DWORD attributes = Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         errno = ENOENT;
@@ -164,14 +163,14 @@ int ZYLFileAccess(const char* iPath, int iMode) {
 
 int ZYLCreateDirectory(const char* iPath) {
     if (!iPath || !*iPath) return -1;
-    const std::wstring path = ZYLPathText::WideFromUtf8(iPath);
+    const std::wstring path = ZYLSystem::WideFromUtf8(iPath);
     if (IsDirectory(path)) return 0;
     // One level after the other from the root down. A level that exists, or that cannot be
     // made because it is a protected parent that exists, is passed over; the final test decides.
     for (size_t end = RootLength(path); end <= path.size(); ++end) {
         if (end != path.size() && !IsSeparator(path[end])) continue;
         if (end == 0 || IsSeparator(path[end - 1])) continue;
-        CreateDirectoryW(ZYLPathText::SystemPath(path.substr(0, end)).c_str(), nullptr);
+        CreateDirectoryW(ZYLSystem::SystemPath(path.substr(0, end)).c_str(), nullptr);
     }
     return IsDirectory(path) ? 0 : -1;
 }

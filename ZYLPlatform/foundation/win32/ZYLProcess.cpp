@@ -16,14 +16,14 @@
 namespace {
 
 bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(ZYLPathText::SystemPath(path).c_str());
+    const DWORD attributes = GetFileAttributesW(ZYLSystem::SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The program followed by ".exe" when its file name has no extension, and nothing else; empty when
 // that is not a file.
 std::wstring ResolveProgram(const char* program) {
-    std::wstring path = ZYLPathText::WideFromUtf8(program);
+    std::wstring path = ZYLSystem::WideFromUtf8(program);
     const std::size_t separator = path.find_last_of(L"\\/");
     if (path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) ==
         std::wstring::npos) {
@@ -102,8 +102,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     if (!iProgram || !*iProgram) return -1;
     const std::wstring program = ResolveProgram(iProgram);
     if (program.empty()) return -1;
-    std::wstring commandLine =
-        ZYLPathText::WideFromUtf8(ZYLCommandLine::ForProgram(iProgram, iArgv));
+    std::wstring commandLine = ZYLSystem::WideFromUtf8(ZYLCommandLine::ForProgram(iProgram, iArgv));
 
     StandardHandles standard;
     InheritanceList inheritance(standard.Copies());
@@ -126,7 +125,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     // The program is named apart from the command line, so a path with blanks is not searched for
     // piece by piece, and PATH is never looked at.
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(ZYLPathText::SystemPath(program).c_str(), commandLine.data(), nullptr,
+    if (!CreateProcessW(ZYLSystem::SystemPath(program).c_str(), commandLine.data(), nullptr,
                         nullptr, inherit, flags, nullptr, nullptr, &startup.StartupInfo,
                         &process)) {
         return -1;

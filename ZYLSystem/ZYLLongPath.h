@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 // A full path whose plain form is this long or longer is handed to the system in its long form;
 // a shorter one as it is. The margin below MAX_PATH (260) leaves room for the names that callers
@@ -29,4 +29,4 @@ bool IsRelative(std::wstring_view path);
 // that ordinary paths keep every meaning Windows gives them; otherwise LongForm.
 std::wstring ForSystem(std::wstring_view path, std::wstring_view currentDirectory);
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

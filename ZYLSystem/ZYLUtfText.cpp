@@ -1,6 +1,6 @@
 #include "ZYLUtfText.h"
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string Utf8FromWide(std::wstring_view text, LoneSurrogates lone) {
     return Utf8Of(text, lone);
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

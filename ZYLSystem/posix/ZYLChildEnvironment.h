@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 class ChildEnvironment {
   public:
@@ -21,4 +21,4 @@ class ChildEnvironment {
     std::vector<char*> m_pointers;
 };
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -12,7 +12,7 @@
 #include <sys/prctl.h>
 #endif
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 const char kEndWithParentVariable[] = "ZYL_END_WITH_PARENT";
 
@@ -51,4 +51,4 @@ void EndWithParent() {
 #endif
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -4,7 +4,7 @@
 
 #include "ZYLLongPath.h"
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::wstring SystemPath(std::wstring_view path) {
     return ForSystem(path, IsRelative(path) ? CurrentDirectory() : std::wstring());
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -2,7 +2,7 @@
 // and, for a program that another of ours started and waits for, an end tied to that starter's.
 #pragma once
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 // Puts the null device (/dev/null, NUL) on each of descriptors 0 to 2 (on Windows, each standard
 // handle) that the program was started without, so that no file it opens later takes a standard
@@ -20,4 +20,4 @@ extern const char kEndWithParentVariable[];
 // inherits it.
 void EndWithParent();
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

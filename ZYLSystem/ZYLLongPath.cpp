@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::wstring ForSystem(std::wstring_view path, std::wstring_view currentDirector
     return full;
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

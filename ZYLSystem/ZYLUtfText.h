@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 // What becomes of a surrogate without its partner, which Windows allows in file names.
 enum class LoneSurrogates {
@@ -28,4 +28,4 @@ void AppendUtf8(std::string& out, std::wstring_view text,
                 LoneSurrogates lone = LoneSurrogates::replace);
 std::string Utf8FromWide(std::wstring_view text, LoneSurrogates lone = LoneSurrogates::replace);
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 const char kEndWithParentVariable[] = "ZYL_END_WITH_PARENT";
 
@@ -46,4 +46,4 @@ void EndWithParent() {
     _putenv(removal.c_str());
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 ChildEnvironment::ChildEnvironment(bool endWithParent) {
     const std::size_t nameLength = std::strlen(kEndWithParentVariable);
@@ -24,4 +24,4 @@ ChildEnvironment::ChildEnvironment(bool endWithParent) {
     m_pointers.push_back(nullptr);
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

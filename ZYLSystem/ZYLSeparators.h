@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 std::string SlashSeparated(std::string_view path);
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

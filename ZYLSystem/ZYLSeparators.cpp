@@ -1,6 +1,6 @@
 #include "ZYLSeparators.h"
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 std::string SlashSeparated(std::string_view path) {
     std::string native(path);
@@ -10,4 +10,4 @@ std::string SlashSeparated(std::string_view path) {
     return native;
 }
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace ZYLPathText {
+namespace ZYLSystem {
 
 std::wstring SystemPath(std::wstring_view path);
 
-}  // namespace ZYLPathText
+}  // namespace ZYLSystem
