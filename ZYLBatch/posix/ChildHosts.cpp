@@ -1,20 +1,16 @@
 #include "ChildHosts.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
-#include "ZYLChildEnvironment.h"
+#include "ChildHostStart.h"
 
 namespace ZYLBatch {
 
@@ -44,28 +40,9 @@ void OnChild(int) {
     Wake();
 }
 
-// Closes every descriptor from 3 up in the child.
-int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    return posix_spawn_file_actions_addclosefrom_np(actions, 3);
-#else
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return errno;
-    const int own = dirfd(fds);
-    int result = 0;
-    while (dirent* entry = readdir(fds)) {
-        const int fd = std::atoi(entry->d_name);
-        if (fd > 2 && fd != own && result == 0)
-            result = posix_spawn_file_actions_addclose(actions, fd);
-    }
-    closedir(fds);
-    return result;
-#endif
-}
-
 struct Child {
     std::size_t job;
-    pid_t pid;
+    ZYLSystem::StartedProgram program;
 };
 
 }  // namespace
@@ -118,50 +95,13 @@ ChildHosts::~ChildHosts() {
 bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
                        std::string& cause) {
-    std::vector<std::string> texts{program};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with an empty mask and SIGCHLD and SIGPIPE at their defaults. The stop
-    // signals that the run catches are reset by the exec itself; those it was started with
-    // ignored stay ignored in the child.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGCHLD);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    int result = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (result == 0) {
-        result = posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
-                                                  O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (result == 0) result = CloseInheritedDescriptors(&actions);
-    pid_t pid = -1;
-    if (result == 0) {
-        // The child ends with the run, even one killed by SIGKILL: this thread starts and waits.
-        const ZYLSystem::ChildEnvironment environment(true);
-        result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                             environment.Get());
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        cause = std::strerror(result);
+    ZYLSystem::StartedProgram started;
+    if (const ZYLSystem::SystemError failure =
+            ZYLSystem::StartProgram(ChildHostStart(program, arguments, outputFile), started)) {
+        cause = failure.text;
         return false;
     }
-    m_state->running.push_back({job, pid});
+    m_state->running.push_back({job, started});
     return true;
 }
 
@@ -169,13 +109,14 @@ std::vector<ChildEnd> ChildHosts::Wait(int timeoutMs) {
     std::vector<ChildEnd> ended;
     for (;;) {
         for (auto it = m_state->running.begin(); it != m_state->running.end();) {
-            int status = 0;
-            const pid_t waited = waitpid(it->pid, &status, WNOHANG);
-            if (waited == it->pid || (waited < 0 && errno == ECHILD)) {
+            ZYLSystem::ProgramEnd programEnd;
+            if (ZYLSystem::ProgramEnded(it->program, programEnd)) {
                 ChildEnd end;
                 end.job = it->job;
-                if (waited == it->pid && WIFEXITED(status)) end.exitStatus = WEXITSTATUS(status);
-                if (waited == it->pid && WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+                if (programEnd.known && programEnd.signal == 0) {
+                    end.exitStatus = programEnd.exitStatus;
+                }
+                end.signal = programEnd.signal;
                 ended.push_back(end);
                 it = m_state->running.erase(it);
             } else {
@@ -198,12 +139,14 @@ std::vector<ChildEnd> ChildHosts::Wait(int timeoutMs) {
 
 void ChildHosts::ForwardStop() {
     const int signal = g_stopRequest != 0 ? static_cast<int>(g_stopRequest) : SIGTERM;
-    for (const Child& child : m_state->running) kill(child.pid, signal);
+    for (const Child& child : m_state->running) {
+        kill(static_cast<pid_t>(child.program.id), signal);
+    }
 }
 
 void ChildHosts::Stop(std::size_t job, bool force) {
     for (const Child& child : m_state->running) {
-        if (child.job == job) kill(child.pid, force ? SIGKILL : SIGTERM);
+        if (child.job == job) kill(static_cast<pid_t>(child.program.id), force ? SIGKILL : SIGTERM);
     }
 }
 

@@ -15,7 +15,7 @@ ChildEnvironment::ChildEnvironment(bool endWithParent) {
     for (char** entry = environ; entry && *entry; ++entry) {
         const bool request = std::strncmp(*entry, kEndWithParentVariable, nameLength) == 0 &&
                              (*entry)[nameLength] == '=';
-        if (!request) m_texts.emplace_back(*entry);
+        if (!request || !endWithParent) m_texts.emplace_back(*entry);
     }
     if (endWithParent) {
         m_texts.push_back(std::string(kEndWithParentVariable) + "=" + std::to_string(getpid()));

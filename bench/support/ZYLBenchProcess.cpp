@@ -1,41 +1,26 @@
 #include "ZYLBenchProcess.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "ZYLProcessStart.h"
 
 namespace ZYLBench {
 
 int SpawnAndWait(const std::vector<std::string>& argv, const std::string& errorFile) {
-    std::vector<char*> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-    pointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!errorFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    pid_t pid = 0;
-    int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (argv.empty()) return -1;
+    ZYLSystem::ProgramStart start;
+    start.program = argv[0];
+    start.arguments = argv;
+    start.output = ZYLSystem::StreamChoice::NullDevice();
+    if (!errorFile.empty()) start.error = ZYLSystem::StreamChoice::File(errorFile);
+    ZYLSystem::StartedProgram started;
+    if (ZYLSystem::StartProgram(start, started)) return -1;
+    const ZYLSystem::ProgramEnd end = ZYLSystem::WaitForProgram(started);
+    return end.known && end.signal == 0 ? end.exitStatus : -1;
 }
 
 ScratchDir::ScratchDir(const char* prefix) {

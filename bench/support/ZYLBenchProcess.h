@@ -11,9 +11,10 @@ namespace ZYLBench {
 
 namespace fs = std::filesystem;
 
-// Starts argv[0] with posix_spawn (no shell, the process's environment), its standard output on
-// /dev/null and its standard error in errorFile (inherited when empty), and waits for it. Answers
-// the exit status, or -1 when it could not be started or did not exit normally.
+// Starts argv[0] as every program of ours starts another (no shell, this process's environment,
+// no descriptor but 0 to 2 inherited), its standard output on /dev/null and its standard error in
+// errorFile (inherited when empty), and waits for it. Answers the exit status, or -1 when it could
+// not be started or did not exit normally.
 int SpawnAndWait(const std::vector<std::string>& argv, const std::string& errorFile = {});
 
 // A fresh directory under ZYL_BENCH_TMP, else TMPDIR, else /tmp; removed with its contents.

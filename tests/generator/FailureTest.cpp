@@ -157,7 +157,7 @@ TEST(UnprivilegedRunTest, AProgramThatCannotStartFailsTheTestWithOneLine) {
                                 ZYLTest::RunCapturingErrorOutput(missing, {});
                                 return std::string("started");
                             }),
-                            "posix_spawn \"" + Arg(missing) + "\": " + std::strerror(ENOENT));
+                            "cannot start \"" + Arg(missing) + "\": " + std::strerror(ENOENT));
     EXPECT_EQ(answer, "");
 }
 #endif

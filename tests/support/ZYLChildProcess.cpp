@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ZYLProcessStart.h"
 #include "ZYLTestSupport.h"
 #include "ZYLUtfText.h"
 #include "ZYLWindowsCommandLine.h"
@@ -10,7 +11,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,54 +38,61 @@ fs::path RunnableBuildPath(const std::string& buildPath) {
     return FromUtf8(buildPath);
 }
 
+namespace {
+
+// program with the arguments after its name, standard input inherited or empty as chosen by the
+// caller's output and error.
+ZYLSystem::ProgramStart Start(const fs::path& program, const std::vector<std::string>& arguments,
+                              ZYLSystem::StreamChoice output, ZYLSystem::StreamChoice error) {
+    ZYLSystem::ProgramStart start;
+    start.program = Utf8(program);
+    start.arguments.push_back(start.program);
+    start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+    const bool captured = error.kind == ZYLSystem::StreamChoice::Kind::handle;
+    start.input =
+        captured ? ZYLSystem::StreamChoice::Inherited() : ZYLSystem::StreamChoice::NullDevice();
+    start.output = std::move(output);
+    start.error = std::move(error);
+    return start;
+}
+
+// Runs program with standard input empty and its outputs into the files; answers its exit
+// status, or -1 when it could not be started or did not exit by itself.
+int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
+               const fs::path& outFile, const fs::path& errFile) {
+    ZYLSystem::StartedProgram started;
+    if (ZYLSystem::StartProgram(
+            Start(program, arguments, ZYLSystem::StreamChoice::File(Utf8(outFile)),
+                  ZYLSystem::StreamChoice::File(Utf8(errFile))),
+            started)) {
+        return -1;
+    }
+    const ZYLSystem::ProgramEnd end = ZYLSystem::WaitForProgram(started);
+    return end.known && end.signal == 0 ? end.exitStatus : -1;
+}
+
+}  // namespace
+
 #if defined(_WIN32)
 
 namespace {
 
-HANDLE Inheritable(const fs::path& path, DWORD access, DWORD creation) {
-    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
-                       creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Starts program with these standard handles, which it inherits.
-bool Launch(const fs::path& program, const std::vector<std::string>& arguments, HANDLE input,
-            HANDLE output, HANDLE error, PROCESS_INFORMATION& process, DWORD flags = 0) {
+// Starts program with the arguments after its name, suspended until beforeItRuns had its process
+// id: the one start that the system layer does not offer, since only a test places files by the id
+// of a program that has not run yet.
+bool LaunchSuspended(const fs::path& program, const std::vector<std::string>& arguments,
+                     HANDLE error, PROCESS_INFORMATION& process) {
     std::wstring commandLine =
         ZYLSystem::WideFromUtf8(ZYLWindowsCommandLine::CommandLine(Utf8(program), arguments));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = error;
     process = PROCESS_INFORMATION{};
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                          nullptr, nullptr, &startup, &process) != FALSE;
-}
-
-// Waits for the process and answers its exit code.
-int WaitAndClose(PROCESS_INFORMATION& process) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(exitCode);
-}
-
-int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
-               const fs::path& outFile, const fs::path& errFile) {
-    HANDLE input = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE output = Inheritable(outFile, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE error = Inheritable(errFile, GENERIC_WRITE, CREATE_ALWAYS);
-    PROCESS_INFORMATION process{};
-    const bool started = Launch(program, arguments, input, output, error, process);
-    CloseHandle(input);
-    CloseHandle(output);
-    CloseHandle(error);
-    if (!started) return -1;
-    return WaitAndClose(process);
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          CREATE_SUSPENDED, nullptr, nullptr, &startup, &process) != FALSE;
 }
 
 }  // namespace
@@ -103,18 +110,28 @@ ErrorOutputRun RunWithItsProcessId(const fs::path& program,
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe");
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    PROCESS_INFORMATION process{};
-    const bool started =
-        Launch(program, arguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
-               writeEnd, process, beforeItRuns ? CREATE_SUSPENDED : 0);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        throw std::runtime_error("CreateProcessW");
-    }
+    ZYLSystem::StartedProgram started;
+    bool ok = false;
     if (beforeItRuns) {
-        beforeItRuns(process.dwProcessId);
-        ResumeThread(process.hThread);
+        PROCESS_INFORMATION process{};
+        ok = LaunchSuspended(program, arguments, writeEnd, process);
+        if (ok) {
+            beforeItRuns(process.dwProcessId);
+            ResumeThread(process.hThread);
+            CloseHandle(process.hThread);
+            started.id = process.dwProcessId;
+            started.process = reinterpret_cast<std::intptr_t>(process.hProcess);
+        }
+    } else {
+        ok = !ZYLSystem::StartProgram(
+            Start(program, arguments, ZYLSystem::StreamChoice::Inherited(),
+                  ZYLSystem::StreamChoice::Handle(reinterpret_cast<std::intptr_t>(writeEnd))),
+            started);
+    }
+    CloseHandle(writeEnd);
+    if (!ok) {
+        CloseHandle(readEnd);
+        throw std::runtime_error("cannot start " + Utf8(program));
     }
     ErrorOutputRun run;
     char buffer[4096];
@@ -123,7 +140,7 @@ ErrorOutputRun RunWithItsProcessId(const fs::path& program,
         run.errorOutput.append(buffer, count);
     }
     CloseHandle(readEnd);
-    run.status = WaitAndClose(process);
+    run.status = ZYLSystem::WaitForProgram(started).exitStatus;
     return run;
 }
 
@@ -132,7 +149,8 @@ ErrorOutputRun RunWithItsProcessId(const fs::path& program,
 namespace {
 
 // The program's name and the arguments after it, as the null-terminated vector that a program
-// starts with.
+// starts with: for the starts that the system layer does not offer (a closed standard stream, a
+// limit, a gate), which need a fork of their own.
 class ArgumentVector {
   public:
     ArgumentVector(const fs::path& program, const std::vector<std::string>& arguments)
@@ -148,18 +166,11 @@ class ArgumentVector {
     std::vector<char*> m_argv;
 };
 
-// Starts program with the arguments after its name, these file actions and these attributes, if
-// any; answers the process id, or -1 with errno set to the cause.
-pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
-            const posix_spawn_file_actions_t& actions,
-            const posix_spawnattr_t* attributes = nullptr) {
-    const ArgumentVector argv(program, arguments);
-    pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, program.c_str(), &actions, attributes, argv.Get(), environ);
-    if (failed == 0) return pid;
-    errno = failed;
-    return -1;
+// Starts through the system layer; answers the process id, or -1.
+pid_t Spawn(const ZYLSystem::ProgramStart& start) {
+    ZYLSystem::StartedProgram started;
+    if (ZYLSystem::StartProgram(start, started)) return -1;
+    return static_cast<pid_t>(started.id);
 }
 
 // Waits for the child, again when a signal interrupts the wait; false when the wait failed.
@@ -171,58 +182,29 @@ bool Wait(pid_t pid, int& status) {
     return waited == pid;
 }
 
-int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
-               const fs::path& outFile, const fs::path& errFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const pid_t child = Spawn(program, arguments, actions);
-    posix_spawn_file_actions_destroy(&actions);
-    if (child < 0) return -1;
-    return WaitForProgram(child);
-}
-
 }  // namespace
 
 namespace {
 
 pid_t StartToFile(const fs::path& program, const std::vector<std::string>& arguments,
-                  const fs::path& outputFile, const posix_spawnattr_t* attributes) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const pid_t pid = Spawn(program, arguments, actions, attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+                  const fs::path& outputFile, bool ownGroup) {
+    ZYLSystem::ProgramStart start =
+        Start(program, arguments, ZYLSystem::StreamChoice::File(outputFile.string()),
+              ZYLSystem::StreamChoice::SameAsOutput());
+    start.ownGroup = ownGroup;
+    return Spawn(start);
 }
 
 }  // namespace
 
 pid_t StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
                    const fs::path& outputFile) {
-    return StartToFile(program, arguments, outputFile, nullptr);
+    return StartToFile(program, arguments, outputFile, false);
 }
 
 pid_t StartProgramInOwnGroup(const fs::path& program, const std::vector<std::string>& arguments,
                              const fs::path& outputFile) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, stop);
-    posix_spawnattr_setsigdefault(&attributes, &stops);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-    const pid_t pid = StartToFile(program, arguments, outputFile, &attributes);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
+    return StartToFile(program, arguments, outputFile, true);
 }
 
 pid_t StartProgramAs(const fs::path& program, const std::vector<std::string>& arguments,
@@ -387,22 +369,18 @@ ErrorOutputRun RunWithItsProcessId(const fs::path& program,
 ErrorOutputRun RunCapturingErrorOutput(const fs::path& program,
                                        const std::vector<std::string>& arguments) {
     int channel[2];
-    if (pipe(channel) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], 2);
-    posix_spawn_file_actions_addclose(&actions, channel[0]);
-    posix_spawn_file_actions_addclose(&actions, channel[1]);
-    const pid_t child = Spawn(program, arguments, actions);
-    const int cause = errno;
-    posix_spawn_file_actions_destroy(&actions);
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    ZYLSystem::StartedProgram started;
+    const ZYLSystem::SystemError failure =
+        ZYLSystem::StartProgram(Start(program, arguments, ZYLSystem::StreamChoice::Inherited(),
+                                      ZYLSystem::StreamChoice::Handle(channel[1])),
+                                started);
     close(channel[1]);
-    if (child < 0) {
+    if (failure) {
         close(channel[0]);
-        throw std::runtime_error("posix_spawn \"" + program.string() +
-                                 "\": " + std::strerror(cause));
+        throw std::runtime_error("cannot start \"" + program.string() + "\": " + failure.text);
     }
-    return CollectUntilEnd(channel[0], child);
+    return CollectUntilEnd(channel[0], static_cast<pid_t>(started.id));
 }
 
 #endif

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "RecordingProgramTest.h"
+#include "ZYLSystemCalls.h"
 #include "ZYLTestSupport.h"
-#include "foundation/posix/ZYLSystemCalls.h"
 #include "platform/ZYLFoundation.h"
 
 namespace {
@@ -24,15 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 using ZYLPlatformTest::Start;
 using ZYLPlatformTest::Started;
-using ZYLPosix::SystemCalls;
+using ZYLSystem::SystemCalls;
 using ZYLTest::ScopedEnv;
 
 // The table of a test, put back when the test ends.
 class ScopedSystemCalls {
   public:
     explicit ScopedSystemCalls(const SystemCalls& calls)
-        : m_previous(ZYLPosix::ReplaceSystemCalls(calls)) {}
-    ~ScopedSystemCalls() { ZYLPosix::ReplaceSystemCalls(m_previous); }
+        : m_previous(ZYLSystem::ReplaceSystemCalls(calls)) {}
+    ~ScopedSystemCalls() { ZYLSystem::ReplaceSystemCalls(m_previous); }
     ScopedSystemCalls(const ScopedSystemCalls&) = delete;
     ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
 
@@ -109,7 +109,7 @@ class SystemCallFaults : public ZYLPlatformTest::RecordingProgramTest {
 };
 
 TEST_F(SystemCallFaults, InterruptedWaitsAreRetried) {
-    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    SystemCalls calls = ZYLSystem::RealSystemCalls();
     calls.waitid = InterruptedOnceWaitid;
     calls.waitpid = InterruptedOnceWaitpid;
     ScopedSystemCalls replaced(calls);
@@ -128,7 +128,7 @@ TEST_F(SystemCallFaults, AFailedSpawnIsAStartFailureThatLeavesTheSignalsAsTheyWe
     sigset_t maskBefore;
     pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
 
-    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    SystemCalls calls = ZYLSystem::RealSystemCalls();
     calls.spawn = FailingSpawn;
     ScopedSystemCalls replaced(calls);
     for (int wait : {1, 0}) {
@@ -150,7 +150,7 @@ TEST_F(SystemCallFaults, AFailedSpawnIsAStartFailureThatLeavesTheSignalsAsTheyWe
 }
 
 TEST_F(SystemCallFaults, AFailedWaitpidHandsBackNoExitStatus) {
-    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    SystemCalls calls = ZYLSystem::RealSystemCalls();
     calls.waitpid = FailingWaitpid;
     ScopedSystemCalls replaced(calls);
     const Started started = Start(m_generator, {m_generator.c_str()});
@@ -172,7 +172,7 @@ TEST_F(SystemCallFaults, AStopBeforeTheProgramIsKnownStillReachesIt) {
     sigemptyset(&count.sa_mask);
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGTERM, &count, &previous), 0);
-    SystemCalls calls = ZYLPosix::RealSystemCalls();
+    SystemCalls calls = ZYLSystem::RealSystemCalls();
     calls.spawn = StoppedSpawn;
     ScopedSystemCalls replaced(calls);
     for (const bool elsewhere : {true, false}) {
@@ -213,7 +213,7 @@ TEST_F(SystemCallFaults, DescriptorsAreClosedWithoutTheCloseFromAction) {
         const char* name;
         DIR* (*openDescriptorList)();
     };
-    const Case cases[] = {{"the descriptor list", ZYLPosix::RealSystemCalls().openDescriptorList},
+    const Case cases[] = {{"the descriptor list", ZYLSystem::RealSystemCalls().openDescriptorList},
                           {"no descriptor list", NoDescriptorList}};
     const int file = open(m_generator.c_str(), O_RDONLY);  // no O_CLOEXEC
     ASSERT_GE(file, 3);
@@ -222,7 +222,7 @@ TEST_F(SystemCallFaults, DescriptorsAreClosedWithoutTheCloseFromAction) {
     const std::string lister = ZYL_DESCRIPTOR_LISTER;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SystemCalls calls = ZYLPosix::RealSystemCalls();
+        SystemCalls calls = ZYLSystem::RealSystemCalls();
         calls.addCloseFrom = nullptr;
         calls.openDescriptorList = c.openDescriptorList;
         ScopedSystemCalls replaced(calls);

@@ -1,13 +1,16 @@
-#include "foundation/posix/ZYLStopForwarding.h"
+#include "ZYLStopForwarding.h"
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
-namespace ZYLPosix {
+#include "ZYLProcessStart.h"
+
+namespace ZYLSystem {
 
 namespace {
 
@@ -39,9 +42,19 @@ sigset_t StopSet() {
 
 }  // namespace
 
-StopForwarding::StopForwarding() {
+struct StopForwarding::State {
+    static constexpr int kStopCount = 4;
+    sigset_t callerMask;
+    struct sigaction previous[State::kStopCount];
+    bool replaced[State::kStopCount] = {};
+    struct sigaction previousChild;
+    bool childReplaced = false;
+};
+
+StopForwarding::StopForwarding() : m_state(new State) {
+    State& s = *m_state;
     const sigset_t stops = StopSet();
-    pthread_sigmask(SIG_BLOCK, &stops, &m_callerMask);
+    pthread_sigmask(SIG_BLOCK, &stops, &s.callerMask);
     g_received.store(0);
     g_child.store(0);
 
@@ -49,31 +62,32 @@ StopForwarding::StopForwarding() {
     forward.sa_handler = ForwardStop;
     forward.sa_flags = SA_RESTART;
     sigfillset(&forward.sa_mask);
-    for (int i = 0; i < kStopCount; ++i) {
-        if (sigaction(kStops[i], nullptr, &m_previous[i]) != 0) continue;
-        if (!(m_previous[i].sa_flags & SA_SIGINFO) && m_previous[i].sa_handler == SIG_IGN) {
+    for (int i = 0; i < State::kStopCount; ++i) {
+        if (sigaction(kStops[i], nullptr, &s.previous[i]) != 0) continue;
+        if (!(s.previous[i].sa_flags & SA_SIGINFO) && s.previous[i].sa_handler == SIG_IGN) {
             continue;
         }
-        m_replaced[i] = sigaction(kStops[i], &forward, nullptr) == 0;
+        s.replaced[i] = sigaction(kStops[i], &forward, nullptr) == 0;
     }
 
-    if (sigaction(SIGCHLD, nullptr, &m_previousChild) == 0) {
+    if (sigaction(SIGCHLD, nullptr, &s.previousChild) == 0) {
         const bool ignored =
-            !(m_previousChild.sa_flags & SA_SIGINFO) && m_previousChild.sa_handler == SIG_IGN;
-        if (ignored || (m_previousChild.sa_flags & SA_NOCLDWAIT)) {
+            !(s.previousChild.sa_flags & SA_SIGINFO) && s.previousChild.sa_handler == SIG_IGN;
+        if (ignored || (s.previousChild.sa_flags & SA_NOCLDWAIT)) {
             struct sigaction standard {};
             standard.sa_handler = SIG_DFL;
             sigemptyset(&standard.sa_mask);
-            m_childReplaced = sigaction(SIGCHLD, &standard, nullptr) == 0;
+            s.childReplaced = sigaction(SIGCHLD, &standard, nullptr) == 0;
         }
     }
 }
 
-void StopForwarding::Track(pid_t child) {
+void StopForwarding::Track(const StartedProgram& program) {
+    const pid_t child = static_cast<pid_t>(program.id);
     g_child.store(child);
     // A stop that another thread took before the child was known.
     if (const int received = g_received.load()) kill(child, received);
-    pthread_sigmask(SIG_SETMASK, &m_callerMask, nullptr);
+    pthread_sigmask(SIG_SETMASK, &m_state->callerMask, nullptr);
 }
 
 void StopForwarding::Untrack() {
@@ -84,16 +98,21 @@ void StopForwarding::Untrack() {
 }
 
 StopForwarding::~StopForwarding() {
+    State& s = *m_state;
     Untrack();
-    for (int i = 0; i < kStopCount; ++i) {
-        if (m_replaced[i]) sigaction(kStops[i], &m_previous[i], nullptr);
+    for (int i = 0; i < State::kStopCount; ++i) {
+        if (s.replaced[i]) sigaction(kStops[i], &s.previous[i], nullptr);
     }
-    if (m_childReplaced) sigaction(SIGCHLD, &m_previousChild, nullptr);
+    if (s.childReplaced) sigaction(SIGCHLD, &s.previousChild, nullptr);
     const int received = g_received.exchange(0);
     // Pending while blocked, it is delivered when the caller's mask comes back: with the default
     // disposition the caller ends here, by that signal.
     if (received != 0) raise(received);
-    pthread_sigmask(SIG_SETMASK, &m_callerMask, nullptr);
+    pthread_sigmask(SIG_SETMASK, &s.callerMask, nullptr);
 }
 
-}  // namespace ZYLPosix
+const void* StopForwarding::CallerMask() const {
+    return &m_state->callerMask;
+}
+
+}  // namespace ZYLSystem

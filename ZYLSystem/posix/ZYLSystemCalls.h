@@ -1,6 +1,7 @@
-// The system calls of the POSIX process start, through one table, so that a test can make one of
-// them fail (EINTR, a failed posix_spawn or waitpid) or take away what the descriptor closing
-// prefers and reach its fallbacks. The table holds the real calls unless a test replaced it.
+// The system calls of the POSIX program start (ZYLProcessStart.h), through one table, so that a
+// test can make one of them fail (EINTR, a failed posix_spawn or waitpid) or take away what the
+// descriptor closing prefers and reach its fallbacks. The table holds the real calls unless a test
+// replaced it.
 #pragma once
 
 #include <dirent.h>
@@ -9,7 +10,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
-namespace ZYLPosix {
+namespace ZYLSystem {
 
 struct SystemCalls {
     int (*spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
@@ -33,4 +34,4 @@ SystemCalls RealSystemCalls();
 // Replaces the table and answers the one it replaces (tests only; not thread-safe).
 SystemCalls ReplaceSystemCalls(const SystemCalls& calls);
 
-}  // namespace ZYLPosix
+}  // namespace ZYLSystem

@@ -1,6 +1,6 @@
-#include "foundation/posix/ZYLSystemCalls.h"
+#include "ZYLSystemCalls.h"
 
-namespace ZYLPosix {
+namespace ZYLSystem {
 
 namespace {
 
@@ -39,4 +39,4 @@ SystemCalls ReplaceSystemCalls(const SystemCalls& calls) {
     return previous;
 }
 
-}  // namespace ZYLPosix
+}  // namespace ZYLSystem

@@ -1,0 +1,17 @@
+// How a batch run starts the host of one job, on every system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ZYLProcessStart.h"
+
+namespace ZYLBatch {
+
+// program with the arguments after its name: standard input empty, standard output and error
+// into outputFile (created or truncated), an empty signal mask, and asked to end with the run.
+ZYLSystem::ProgramStart ChildHostStart(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& outputFile);
+
+}  // namespace ZYLBatch

@@ -1,0 +1,15 @@
+#include <cerrno>
+
+#include "ZYLSystemError.h"
+
+namespace ZYLSystem {
+
+SystemError ErrorFromSystem(unsigned long code) {
+    return ErrorFromErrno(static_cast<int>(code));
+}
+
+SystemError LastSystemError() {
+    return ErrorFromErrno(errno);
+}
+
+}  // namespace ZYLSystem

@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include "ZYLSystemError.h"
+#include "ZYLUtfText.h"
+
+namespace ZYLSystem {
+
+SystemError ErrorFromSystem(unsigned long code) {
+    if (code == 0) return {};
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    // The system's texts end with a full stop and a line break; a message of ours is one line.
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' ||
+                             text.back() == L' ')) {
+        text.pop_back();
+    }
+    SystemError error;
+    error.code = static_cast<int>(code);
+    error.text = text.empty() ? "error " + std::to_string(code) : Utf8FromWide(text);
+    return error;
+}
+
+SystemError LastSystemError() {
+    return ErrorFromSystem(GetLastError());
+}
+
+}  // namespace ZYLSystem
