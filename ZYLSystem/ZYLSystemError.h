@@ -21,4 +21,9 @@ SystemError ErrorFromSystem(unsigned long code);
 // The calling thread's last failure of a system call, as ErrorFromSystem reads it.
 SystemError LastSystemError();
 
+// The errno value that stands for the failure, for interfaces that report by errno: on POSIX the
+// code itself; on Windows the C runtime's counterpart of the system's code (ENOENT for a missing
+// file or path, EACCES, EEXIST, ENOTDIR, ENOEXEC, ENOMEM, ENAMETOOLONG), EINVAL for any other.
+int AsErrno(const SystemError& error);
+
 }  // namespace ZYLSystem

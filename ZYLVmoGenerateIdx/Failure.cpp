@@ -1,12 +1,12 @@
 #include "Failure.h"
 
-#include "SystemText.h"
+#include "ZYLSystemError.h"
 
 namespace ZYLGenerator {
 
 std::string Describe(const Failure& failure) {
-    return failure.action + " \"" + failure.path +
-           "\": " + (failure.cause.empty() ? SystemText(failure.error) : failure.cause);
+    return failure.action + " \"" + failure.path + "\": " +
+           (failure.cause.empty() ? ZYLSystem::ErrorFromSystem(failure.error).text : failure.cause);
 }
 
 }  // namespace ZYLGenerator

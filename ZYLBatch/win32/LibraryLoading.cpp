@@ -6,30 +6,11 @@
 
 #include "HostFiles.h"
 #include "JobLibrary.h"
-#include "ZYLUtfText.h"
+#include "ZYLSystemError.h"
 
 namespace ZYLBatch {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string SystemMessage(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    // The message ends with a line break; the host's error is one line.
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
-        text.pop_back();
-    }
-    if (text.empty()) return "error " + std::to_string(code);
-    return ZYLSystem::Utf8FromWide(text);
-}
-
-}  // namespace
 
 JobLibrary::~JobLibrary() {
     if (m_handle) FreeLibrary(static_cast<HMODULE>(m_handle));
@@ -45,7 +26,7 @@ bool JobLibrary::Load(const std::string& path, std::string& cause) {
     const DWORD code = GetLastError();
     SetErrorMode(previousMode);
     if (!module) {
-        cause = SystemMessage(code);
+        cause = ZYLSystem::ErrorFromSystem(code).text;
         return false;
     }
     m_handle = module;

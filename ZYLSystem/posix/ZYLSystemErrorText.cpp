@@ -12,4 +12,8 @@ SystemError LastSystemError() {
     return ErrorFromErrno(errno);
 }
 
+int AsErrno(const SystemError& error) {
+    return error.code;
+}
+
 }  // namespace ZYLSystem

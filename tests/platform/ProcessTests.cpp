@@ -119,24 +119,54 @@ TEST_F(ProcessTest, TheProgramSeesTheCurrentEnvironment) {
     EXPECT_EQ(Start(m_generator, {"g"}).exitStatus, 42);
 }
 
+// Each failure is -1 with the same errno on every system.
 TEST_F(ProcessTest, AProgramThatCannotBeStartedIsAFailure) {
     fs::create_directories(m_dir.Path() / "dir");
+    fs::create_directories(m_dir.Path() / "dir.d");
     ZYLTest::WriteFile(m_dir.Path() / "text.exe", "not a program\n");
+    fs::permissions(m_dir.Path() / "text.exe", fs::perms::owner_all);
     const std::string base = m_dir.Str() + "\\";
-    const std::string cases[] = {
-        base + "missing",
-        base + "text",  // text.exe, which is no program
-        base + "text.exe",
-        base + "dir",  // a directory without a program beside it
-        m_dir.Str(),   // a directory by its own name
-        "",
+    struct Case {
+        std::string program;
+        int error;
     };
-    for (const std::string& program : cases) {
-        SCOPED_TRACE(program);
-        EXPECT_NE(Start(program, {"x", "arg"}).answer, 0);
+    const Case cases[] = {
+        {base + "missing", ENOENT},
+        {base + "text", ENOEXEC},  // text.exe, which is no program
+        {base + "text.exe", ENOEXEC},
+        {base + "dir", ENOENT},    // a directory without a program beside it
+        {m_dir.Str(), ENOENT},     // a directory by its own name, which gets ".exe"
+        {base + "dir.d", EACCES},  // a directory that is taken as it is
+        {"", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Started started = Start(c.program, {"x", "arg"});
+        EXPECT_EQ(started.answer, -1);
+        EXPECT_EQ(started.error, c.error);
     }
     EXPECT_FALSE(fs::exists(m_record));
-    EXPECT_NE(ZYLStartProcess(nullptr, nullptr, 1, nullptr, nullptr), 0);
+    errno = 0;
+    EXPECT_EQ(ZYLStartProcess(nullptr, nullptr, 1, nullptr, nullptr), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+// Only iWait 1 waits: any other value starts the program and hands back its process id at once.
+TEST_F(ProcessTest, AnyOtherWaitValueDoesNotWait) {
+    ScopedEnv exitStatus("ZYL_RECORD_EXIT", std::string("7"));
+    for (const int wait : {0, 2, -1}) {
+        SCOPED_TRACE(wait);
+        fs::remove(m_record);
+        const char* argv[] = {m_generator.c_str(), "w", nullptr};
+        int pid = 0;
+        int signal = -1;
+        ASSERT_EQ(ZYLStartProcess(m_generator.c_str(), argv, wait, &pid, &signal), 0);
+        EXPECT_NE(pid, 7);
+        EXPECT_GT(pid, 0);
+        EXPECT_EQ(signal, 0);
+        EXPECT_TRUE(WaitForProcessId(pid));
+        EXPECT_EQ(Recorded(), (Arguments{m_generator, "w"}));
+    }
 }
 
 #if !defined(_WIN32)
@@ -172,15 +202,18 @@ TEST_F(ProcessTest, ANameWithoutExtensionStartsItsExeAndNothingElse) {
 }
 
 TEST_F(ProcessTest, NonExecutableFilesAreStartFailures) {
-    const fs::path plain = m_dir.Path() / "plain";
+    // With an extension each, or ".exe" would be tried in their place.
+    const fs::path plain = m_dir.Path() / "plain.run";
     fs::copy_file(m_generator, plain);
     fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);  // no execute bit
-    const fs::path garbage = m_dir.Path() / "garbage";
+    const fs::path garbage = m_dir.Path() / "garbage.run";
     ZYLTest::WriteFile(garbage, "echo not a program\n");  // ENOEXEC: no shell runs it
     fs::permissions(garbage, fs::perms::owner_all);
-    for (const fs::path& program : {plain, garbage}) {
+    const std::pair<fs::path, int> cases[] = {{plain, EACCES}, {garbage, ENOEXEC}};
+    for (const auto& [program, error] : cases) {
         const Started started = Start(program.string(), {"x"});
-        EXPECT_NE(started.answer, 0) << program;
+        EXPECT_EQ(started.answer, -1) << program;
+        EXPECT_EQ(started.error, error) << program;
     }
     EXPECT_FALSE(fs::exists(m_record));
 }

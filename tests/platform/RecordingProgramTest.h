@@ -2,6 +2,8 @@
 // and the recording generator set up to note the arguments it receives, writing no index.
 #pragma once
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,14 +20,17 @@ struct Started {
     int answer = -99;
     int exitStatus = -99;
     int signal = -99;
+    int error = 0;  // errno after the call
 };
 
 // Starts program with argv, to which the end marker is added, and waits for it.
 inline Started Start(const std::string& program, std::vector<const char*> argv) {
     argv.push_back(nullptr);
     Started started;
+    errno = 0;
     started.answer =
         ZYLStartProcess(program.c_str(), argv.data(), 1, &started.exitStatus, &started.signal);
+    started.error = errno;
     return started;
 }
 

@@ -1,6 +1,9 @@
 // The foundation's system functions: environment, file status, access checks, directory creation.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 
@@ -159,11 +162,18 @@ TEST(FileSystemTest, CreateDirectoryMakesMissingParents) {
     EXPECT_EQ(ZYLCreateDirectory((dir.Str() + "\\x\\\\y\\").c_str()), 0);
     EXPECT_EQ(FileKind(dir.Str() + "/x/y"), kDirectory);
 
+    // Each failure is -1 with the same errno on every system.
     ZYLTest::WriteFile(dir.Path() / "file", "x");
-    EXPECT_NE(ZYLCreateDirectory((dir.Str() + "/file").c_str()), 0);
-    EXPECT_NE(ZYLCreateDirectory((dir.Str() + "/file/sub").c_str()), 0);
-    EXPECT_NE(ZYLCreateDirectory(""), 0);
-    EXPECT_NE(ZYLCreateDirectory(nullptr), 0);
+    const std::string file = dir.Str() + "/file";
+    const std::string underFile = dir.Str() + "/file/sub";
+    const std::pair<const char*, int> failures[] = {
+        {file.c_str(), ENOTDIR}, {underFile.c_str(), ENOTDIR}, {"", EINVAL}, {nullptr, EINVAL}};
+    for (const auto& [path, error] : failures) {
+        SCOPED_TRACE(path ? path : "null");
+        errno = 0;
+        EXPECT_EQ(ZYLCreateDirectory(path), -1);
+        EXPECT_EQ(errno, error);
+    }
 }
 
 #if !defined(_WIN32)
@@ -171,9 +181,11 @@ TEST(FileSystemTest, CreateDirectoryFailsUnderAWriteProtectedParent) {
     TempDir dir;
     ZYLTest::MakeReadOnly(dir.Path());
     const std::string target = dir.Str() + "/new/sub";
-    const std::string answer = ZYLTest::RunUnprivileged(
-        [&] { return std::to_string(ZYLCreateDirectory(target.c_str())); });
-    EXPECT_NE(answer, "0");
+    const std::string answer = ZYLTest::RunUnprivileged([&] {
+        const int created = ZYLCreateDirectory(target.c_str());
+        return std::to_string(created) + " " + std::strerror(errno);
+    });
+    EXPECT_EQ(answer, std::string("-1 ") + std::strerror(EACCES));
     EXPECT_EQ(FileKind(dir.Str() + "/new"), 0u);
     ZYLTest::MakeWritable(dir.Path());
 }

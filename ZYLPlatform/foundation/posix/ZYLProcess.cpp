@@ -40,7 +40,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
 
     if (iWait != 1) {
         if (const ZYLSystem::SystemError failure = ZYLSystem::StartProgram(start, started)) {
-            errno = failure.code;
+            errno = ZYLSystem::AsErrno(failure);
             return -1;
         }
         if (oExitStatus) *oExitStatus = static_cast<int>(started.id);
@@ -54,7 +54,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
     // The calling thread waits for it: it is asked to end with this process.
     start.endWithStarter = true;
     if (const ZYLSystem::SystemError failure = ZYLSystem::StartProgram(start, started)) {
-        errno = failure.code;
+        errno = ZYLSystem::AsErrno(failure);
         return -1;
     }
     const ZYLSystem::ProgramEnd end = ZYLSystem::WaitForProgram(started, &forwarding);

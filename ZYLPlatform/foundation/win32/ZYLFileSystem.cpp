@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "ZYLSystemError.h"
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
 #include "platform/ZYLFoundation.h"
@@ -162,15 +164,35 @@ int ZYLFileAccess(const char* iPath, int iMode) {
 }
 
 int ZYLCreateDirectory(const char* iPath) {
-    if (!iPath || !*iPath) return -1;
+    if (!iPath || !*iPath) {
+        errno = EINVAL;
+        return -1;
+    }
     const std::wstring path = ZYLSystem::WideFromUtf8(iPath);
     if (IsDirectory(path)) return 0;
     // One level after the other from the root down. A level that exists, or that cannot be
     // made because it is a protected parent that exists, is passed over; the final test decides.
+    std::vector<std::wstring> levels;
+    DWORD deepestFailure = ERROR_SUCCESS;
     for (size_t end = RootLength(path); end <= path.size(); ++end) {
         if (end != path.size() && !IsSeparator(path[end])) continue;
         if (end == 0 || IsSeparator(path[end - 1])) continue;
-        CreateDirectoryW(ZYLSystem::SystemPath(path.substr(0, end)).c_str(), nullptr);
+        levels.push_back(path.substr(0, end));
+        if (!CreateDirectoryW(ZYLSystem::SystemPath(levels.back()).c_str(), nullptr)) {
+            deepestFailure = GetLastError();
+        }
     }
-    return IsDirectory(path) ? 0 : -1;
+    if (IsDirectory(path)) return 0;
+    // errno as on POSIX: ENOTDIR where a level is something else than a directory, otherwise
+    // what the deepest level's failure stands for.
+    for (const std::wstring& level : levels) {
+        const DWORD attributes = Attributes(level);
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+    }
+    errno = ZYLSystem::AsErrno(ZYLSystem::ErrorFromSystem(deepestFailure));
+    if (errno == 0) errno = ENOENT;
+    return -1;
 }

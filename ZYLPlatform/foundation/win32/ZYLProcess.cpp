@@ -3,6 +3,7 @@
 // system layer's (ZYLProcessStart.h).
 #include <windows.h>
 
+#include <cerrno>
 #include <string>
 
 #include "ZYLProcessStart.h"
@@ -14,45 +15,56 @@
 
 namespace {
 
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(ZYLSystem::SystemPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// 0 for a file; otherwise the errno that POSIX's start gives: ENOENT for nothing there, EACCES
+// for a directory.
+int NotAFile(const std::string& path) {
+    const DWORD attributes =
+        GetFileAttributesW(ZYLSystem::SystemPath(ZYLSystem::WideFromUtf8(path)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ENOENT;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? EACCES : 0;
 }
 
-// The program followed by ".exe" when its file name has no extension, and nothing else; empty when
-// that is not a file.
+// The program followed by ".exe" when its file name has no extension, and nothing else.
 std::string ResolveProgram(const char* program) {
     std::string path = program;
     const std::size_t separator = path.find_last_of("\\/");
     if (path.find('.', separator == std::string::npos ? 0 : separator + 1) == std::string::npos) {
         path += ".exe";
     }
-    if (IsFile(ZYLSystem::WideFromUtf8(path))) return path;
-    return std::string();
+    return path;
 }
 
 }  // namespace
 
 int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oExitStatus,
                     int* oSignal) {
-    if (!iProgram || !*iProgram) return -1;
+    if (!iProgram || !*iProgram) {
+        errno = EINVAL;
+        return -1;
+    }
     ZYLSystem::ProgramStart start;
     start.program = ResolveProgram(iProgram);
-    if (start.program.empty()) return -1;
+    if (const int notAFile = NotAFile(start.program)) {
+        errno = notAFile;
+        return -1;
+    }
     start.commandLine = ZYLCommandLine::ForProgram(iProgram, iArgv);
 
     ZYLSystem::StopForwarding forwarding;
-    if (iWait) start.forwarding = &forwarding;
+    if (iWait == 1) start.forwarding = &forwarding;
     ZYLSystem::StartedProgram started;
-    if (ZYLSystem::StartProgram(start, started)) return -1;
-    if (!iWait) {
+    if (const ZYLSystem::SystemError failure = ZYLSystem::StartProgram(start, started)) {
+        errno = ZYLSystem::AsErrno(failure);
+        return -1;
+    }
+    if (iWait != 1) {
         if (oExitStatus) *oExitStatus = static_cast<int>(started.id);
         if (oSignal) *oSignal = 0;
         ZYLSystem::ReleaseProgram(started);
         return 0;
     }
     const ZYLSystem::ProgramEnd end = ZYLSystem::WaitForProgram(started, &forwarding);
-    if (oExitStatus) *oExitStatus = end.known ? end.exitStatus : 0;
+    if (oExitStatus) *oExitStatus = end.known ? end.exitStatus : -1;
     if (oSignal) *oSignal = 0;
-    return end.known ? 0 : -1;
+    return 0;
 }

@@ -19,6 +19,9 @@ ZYLPLATFORM_API int ZYLGetFileInfo(const char* iPath, ZYLStatRecord* oInfo);
 ZYLPLATFORM_API int ZYLFileAccess(const char* iPath, int iMode);
 
 // Creates the directory and any missing parent; 0 on success and for an existing directory.
+// Otherwise -1 with errno set, the same on every system: EINVAL for a null or empty path, ENOTDIR
+// where the path or one of its parents is something else than a directory, otherwise the cause
+// (EACCES, ENOENT ...).
 ZYLPLATFORM_API int ZYLCreateDirectory(const char* iPath);
 
 // Starts iProgram (followed by ".exe" when its file name has no extension; nothing else is tried)
@@ -31,8 +34,10 @@ ZYLPLATFORM_API int ZYLCreateDirectory(const char* iPath);
 // SIGQUIT and SIGTERM go on to it (not one that the caller ignores) and the caller receives the
 // signal once the program is reaped; on Linux a program of ours receives SIGTERM if the calling
 // thread ends first (even by SIGKILL); on Windows it belongs to a job object that ends it when the
-// caller ends. On POSIX the program starts with SIGPIPE and SIGCHLD at their defaults. With iWait 0
-// it returns at once and *oExitStatus receives the process id. Answers 0 when the program was
-// started.
+// caller ends. On POSIX the program starts with SIGPIPE and SIGCHLD at their defaults. With any
+// other iWait (0) it returns at once and *oExitStatus receives the process id. Answers 0 when the
+// program was started; otherwise -1 with errno set, the same on every system: EINVAL for a null or
+// empty iProgram, ENOENT when the program is not there, EACCES for a directory or a file that may
+// not be executed, ENOEXEC for a file that is no program.
 ZYLPLATFORM_API int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait,
                                     int* oExitStatus, int* oSignal);

@@ -1,0 +1,65 @@
+// A failure of the system as the system layer reports it: a code, one line of the system's own
+// text, and the errno that stands for it, for every program of ours the same.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "ZYLSystemError.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace {
+
+using ZYLSystem::AsErrno;
+using ZYLSystem::ErrorFromErrno;
+using ZYLSystem::ErrorFromSystem;
+
+TEST(SystemError, NoCodeIsNoFailure) {
+    EXPECT_FALSE(ErrorFromSystem(0));
+    EXPECT_FALSE(ErrorFromErrno(0));
+    EXPECT_EQ(ErrorFromSystem(0).text, "");
+    EXPECT_EQ(AsErrno(ErrorFromSystem(0)), 0);
+}
+
+// The system's text in one line, without the full stop and line break that Windows puts at its
+// end; the system's code mapped to the errno that a POSIX call would set.
+TEST(SystemError, TheSystemsTextIsOneLineAndItsErrnoIsThePosixOne) {
+    struct Case {
+        unsigned long code;
+        int error;
+    };
+#if defined(_WIN32)
+    const Case cases[] = {{ERROR_FILE_NOT_FOUND, ENOENT},  {ERROR_PATH_NOT_FOUND, ENOENT},
+                          {ERROR_ACCESS_DENIED, EACCES},   {ERROR_ALREADY_EXISTS, EEXIST},
+                          {ERROR_BAD_EXE_FORMAT, ENOEXEC}, {ERROR_INVALID_FUNCTION, EINVAL}};
+#else
+    const Case cases[] = {{ENOENT, ENOENT}, {EACCES, EACCES}, {ENOSPC, ENOSPC}};
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ZYLSystem::SystemError error = ErrorFromSystem(c.code);
+        EXPECT_TRUE(error);
+        EXPECT_EQ(error.code, static_cast<int>(c.code));
+        EXPECT_EQ(AsErrno(error), c.error);
+        ASSERT_FALSE(error.text.empty());
+        EXPECT_EQ(error.text.find_first_of("\r\n"), std::string::npos) << error.text;
+        EXPECT_NE(error.text.back(), '.') << error.text;
+        EXPECT_NE(error.text.back(), ' ') << error.text;
+#if !defined(_WIN32)
+        EXPECT_EQ(error.text, std::strerror(static_cast<int>(c.code)));
+#endif
+    }
+}
+
+#if defined(_WIN32)
+// A code the system has no text for is named by its number.
+TEST(SystemError, ACodeWithoutTextIsNamedByItsNumber) {
+    EXPECT_EQ(ErrorFromSystem(0x2000FFFFu).text, "error 536936447");
+}
+#endif
+
+}  // namespace
