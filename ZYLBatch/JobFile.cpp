@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Utf8Text.h"
+#include "ZYLUtfText.h"
 
 namespace ZYLBatch {
 
@@ -27,7 +27,7 @@ std::string CheckCharacters(std::string_view line) {
     for (std::size_t at = 0; at < line.size();) {
         if (line[at] == '\0') return "a NUL character";
         if (line[at] == '\r') return "a carriage return that does not end the line";
-        const std::size_t length = Utf8SequenceLength(line, at);
+        const std::size_t length = ZYLSystem::Utf8SequenceLength(line, at);
         if (length == 0) return "text that is not UTF-8";
         at += length;
     }

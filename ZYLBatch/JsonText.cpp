@@ -1,6 +1,6 @@
 #include "JsonText.h"
 
-#include "Utf8Text.h"
+#include "ZYLUtfText.h"
 
 namespace ZYLBatch {
 
@@ -10,7 +10,7 @@ std::string JsonString(std::string_view text) {
     out.reserve(text.size() + 2);
     for (std::size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        const std::size_t length = Utf8SequenceLength(text, at);
+        const std::size_t length = ZYLSystem::Utf8SequenceLength(text, at);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++at;

@@ -14,37 +14,47 @@ bool IsSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
+// What a lead byte of more than one byte allows: the sequence's length (0 for a byte that leads
+// none) and the range of its second byte, which excludes overlong forms, surrogates (unless kept)
+// and values past U+10FFFF at the earliest byte.
+struct LeadRule {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+LeadRule RuleOf(unsigned char lead, LoneSurrogates lone) {
+    LeadRule rule;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        rule.length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        rule.length = 3;
+        if (lead == 0xE0) rule.low = 0xA0;
+        if (lead == 0xED && lone == LoneSurrogates::replace) rule.high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        rule.length = 4;
+        if (lead == 0xF0) rule.low = 0x90;
+        if (lead == 0xF4) rule.high = 0x8F;
+    }
+    return rule;
+}
+
+bool Allowed(const LeadRule& rule, std::size_t k, unsigned char byte) {
+    return k == 1 ? byte >= rule.low && byte <= rule.high : IsContinuation(byte);
+}
+
 // Decodes one code point at text[i], advancing i past what was used.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i, LoneSurrogates lone) {
     const unsigned char lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) return lead;
-
-    std::size_t length = 0;
-    char32_t point = 0;
-    // The allowed range of the second byte excludes overlong forms, surrogates (unless kept) and
-    // values past U+10FFFF at the earliest byte.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED && lone == LoneSurrogates::replace) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return kReplacement;
-    }
+    const LeadRule rule = RuleOf(lead, lone);
+    if (rule.length == 0) return kReplacement;
+    const std::size_t length = rule.length;
+    char32_t point = lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         if (i >= text.size()) return kReplacement;
         const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (k == 1 ? (byte < low || byte > high) : !IsContinuation(byte)) return kReplacement;
+        if (!Allowed(rule, k, byte)) return kReplacement;
         point = (point << 6) | (byte & 0x3F);
         ++i;
     }
@@ -111,6 +121,25 @@ std::string Utf8Of(std::basic_string_view<Unit> text, LoneSurrogates lone) {
 }
 
 }  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at, LoneSurrogates lone) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return 1;
+    const LeadRule rule = RuleOf(lead, lone);
+    if (rule.length == 0 || at + rule.length > text.size()) return 0;
+    for (std::size_t k = 1; k < rule.length; ++k) {
+        if (!Allowed(rule, k, static_cast<unsigned char>(text[at + k]))) return 0;
+    }
+    return rule.length;
+}
+
+bool IsControlSequence(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
+    if (sequence.size() == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;
+    return sequence.size() == 3 && byte(0) == 0xE2 && byte(1) == 0x80 &&
+           (byte(2) == 0xA8 || byte(2) == 0xA9);
+}
 
 std::u16string Utf16FromUtf8(std::string_view text, LoneSurrogates lone) {
     return Utf16Units<char16_t>(text, lone);

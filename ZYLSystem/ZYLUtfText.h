@@ -14,6 +14,16 @@ enum class LoneSurrogates {
     keep,     // its three-byte form, so that such names stay apart and come back whole
 };
 
+// The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when there is none
+// (overlong forms, surrogates unless kept, code points above U+10FFFF, a sequence cut short): the
+// one validation for the job file reader, the host's shown text and report, and the index.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at,
+                               LoneSurrogates lone = LoneSurrogates::replace);
+
+// Whether one well-formed sequence is a character that terminals or readers take for a control or
+// a line break: U+0000 to U+001F, U+007F, U+0080 to U+009F (NEL among them), U+2028 and U+2029.
+bool IsControlSequence(std::string_view sequence);
+
 // Invalid UTF-8 becomes U+FFFD, one for each maximal ill-formed part; with keep, the three-byte
 // form of a surrogate decodes to that surrogate.
 std::u16string Utf16FromUtf8(std::string_view text, LoneSurrogates lone = LoneSurrogates::replace);

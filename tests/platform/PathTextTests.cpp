@@ -153,6 +153,59 @@ TEST(PathText, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(ZYLSystem::Utf8FromUtf16(u"x" + std::u16string(1, u'\xDC00')), "x\xEF\xBF\xBD");
 }
 
+// The one validation that the job file reader, the host's shown text and report and the index
+// use: the same rules as the conversion, a sequence at a time.
+TEST(PathText, Utf8SequencesAreMeasuredByTheConversionsRules) {
+    struct Case {
+        const char* text;
+        std::size_t length;  // 0: not well formed
+        std::size_t kept;    // with lone surrogates kept
+    };
+    const Case cases[] = {
+        {"a", 1, 1},
+        {"\x7F", 1, 1},
+        {"\xC2\x80", 2, 2},
+        {"\xDF\xBF", 2, 2},
+        {"\xE0\xA0\x80", 3, 3},
+        {"\xED\x9F\xBF", 3, 3},
+        {"\xF0\x90\x80\x80", 4, 4},
+        {"\xF4\x8F\xBF\xBF", 4, 4},
+        {"\xC1\xBF", 0, 0},          // overlong
+        {"\xE0\x9F\xBF", 0, 0},      // overlong
+        {"\xED\xA0\x80", 0, 3},      // an encoded surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0},  // no lead byte
+        {"\x80", 0, 0},              // a stray continuation byte
+        {"\xE6\x97", 0, 0},          // cut short
+        {"\xC2"
+         "A",
+         0, 0},  // no continuation
+    };
+    using ZYLSystem::LoneSurrogates;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string_view text = c.text;
+        EXPECT_EQ(ZYLSystem::Utf8SequenceLength(text, 0), c.length);
+        EXPECT_EQ(ZYLSystem::Utf8SequenceLength(text, 0, LoneSurrogates::keep), c.kept);
+        // Well formed exactly when the conversion keeps it whole.
+        EXPECT_EQ(c.length == text.size(),
+                  ZYLSystem::Utf16FromUtf8(text).find(u'\uFFFD') == std::u16string::npos);
+    }
+    EXPECT_EQ(ZYLSystem::Utf8SequenceLength("x\xC3\xA9", 1), 2u);
+}
+
+TEST(PathText, ControlSequencesAreTheC0AndC1ControlsAndTheUnicodeLineBreaks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"\n", true},           {"\x1F", true},          {"\x7F", true},
+        {"a", false},           {"\xC2\x80", true},      {"\xC2\x85", true},
+        {"\xC2\x9F", true},     {"\xC2\xA0", false},     {"\xE2\x80\xA8", true},
+        {"\xE2\x80\xA9", true}, {"\xE2\x80\xAA", false}, {"\xE6\x97\xA5", false},
+    };
+    for (const auto& [sequence, control] : cases) {
+        EXPECT_EQ(ZYLSystem::IsControlSequence(sequence), control) << sequence;
+    }
+}
+
 TEST(PathText, EveryBackslashSeparatesOnPosix) {
     EXPECT_EQ(ZYLSystem::SlashSeparated("/tmp/out\\idx"), "/tmp/out/idx");
     EXPECT_EQ(ZYLSystem::SlashSeparated("\\\\a\\\\b\\"), "//a//b/");
