@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostFiles.h"
+#include "ZYLPathList.h"
 #include "platform/ZYLFoundation.h"
 
 namespace ZYLBatch {
@@ -26,16 +27,10 @@ std::optional<std::string> InstallPath() {
 // The job's candidates: each non-empty ";"-separated root, a backslash unless the root ends with a
 // separator, then code\bin\ZYLVmoGenerateIdx.exe.
 std::vector<std::string> Candidates(const std::string& roots) {
-    std::vector<std::string> candidates;
-    for (std::size_t start = 0; start <= roots.size();) {
-        std::size_t end = roots.find(';', start);
-        if (end == std::string::npos) end = roots.size();
-        if (end > start) {
-            std::string candidate = roots.substr(start, end - start);
-            if (candidate.back() != '\\' && candidate.back() != '/') candidate += '\\';
-            candidates.push_back(candidate + "code\\bin\\ZYLVmoGenerateIdx.exe");
-        }
-        start = end + 1;
+    std::vector<std::string> candidates = ZYLSystem::PathListEntries(roots);
+    for (std::string& candidate : candidates) {
+        if (candidate.back() != '\\' && candidate.back() != '/') candidate += '\\';
+        candidate += "code\\bin\\ZYLVmoGenerateIdx.exe";
     }
     return candidates;
 }

@@ -6,6 +6,7 @@
 
 #include "HostFiles.h"
 #include "StandardStreams.h"
+#include "ZYLTerminal.h"
 #include "batch/ZYLBatchHostModel.h"
 
 namespace ZYLBatch {
@@ -41,7 +42,7 @@ bool HostOutput::Open(const std::optional<std::string>& logPath,
         m_log = stdout;
         m_logName = "standard output";
     }
-    m_showProgress = StandardErrorIsTerminal();
+    m_showProgress = ZYLSystem::StandardErrorIsTerminal();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "ScratchDirectory.h"
 #include "ShownText.h"
 #include "StandardStreams.h"
+#include "ZYLTerminal.h"
 
 namespace ZYLBatch {
 
@@ -112,7 +113,7 @@ class Batch {
         MakeStandardOutputBinary();
         const auto begin = Clock::now();
         // On a terminal the progress line's clock is redrawn every second.
-        const bool terminal = StandardErrorIsTerminal();
+        const bool terminal = ZYLSystem::StandardErrorIsTerminal();
         ProgressLine progress(terminal);
         ChildHosts& children = m_children;
         std::size_t next = 0;

@@ -16,27 +16,15 @@ std::string ProgressText(const ProgressCounts& counts) {
 void ProgressLine::Show(const ProgressCounts& counts) {
     if (!m_shown) return;
     const std::string text = ProgressText(counts);
-    if (text == m_drawn) return;
-    // Blanks cover what a longer line left behind; no terminal escape codes are needed.
-    std::string line = "\r" + text;
-    if (m_drawn.size() > text.size()) line.append(m_drawn.size() - text.size(), ' ');
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    m_drawn = text;
+    if (text != m_line.Drawn()) m_line.Draw(text);
 }
 
 void ProgressLine::Clear() {
-    if (!m_shown || m_drawn.empty()) return;
-    std::fputs(("\r" + std::string(m_drawn.size(), ' ') + "\r").c_str(), stderr);
-    std::fflush(stderr);
-    m_drawn.clear();
+    if (m_shown) m_line.Clear();
 }
 
 void ProgressLine::Finish() {
-    if (!m_shown || m_drawn.empty()) return;
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
-    m_drawn.clear();
+    if (m_shown) m_line.End();
 }
 
 }  // namespace ZYLBatch

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ZYLTerminal.h"
+
 namespace ZYLBatch {
 
 struct ProgressCounts {
@@ -33,7 +35,7 @@ class ProgressLine {
 
   private:
     bool m_shown;
-    std::string m_drawn;
+    ZYLSystem::RedrawnLine m_line;
 };
 
 }  // namespace ZYLBatch

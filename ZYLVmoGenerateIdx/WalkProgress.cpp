@@ -1,10 +1,7 @@
 #include "WalkProgress.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-
-#include "ErrorConsole.h"
 
 namespace ZYLGenerator {
 
@@ -28,30 +25,17 @@ void WalkProgress::Count(std::uint64_t files) {
     std::unique_lock<std::mutex> lock(m_output, std::try_to_lock);
     if (!lock.owns_lock()) return;  // another thread is showing it right now
     m_next.store(now + m_interval.count(), std::memory_order_relaxed);
-    Show("ZYLVmoGenerateIdx: " + Counted(directories, "directory", "directories") + ", " +
-         Counted(allFiles, "file", "files"));
+    m_line.Draw("ZYLVmoGenerateIdx: " + Counted(directories, "directory", "directories") + ", " +
+                Counted(allFiles, "file", "files"));
 }
 
 void WalkProgress::Finish() {
     std::lock_guard<std::mutex> lock(m_output);
-    if (m_shown == 0) return;
-    Show("");
-    std::fputc('\r', stderr);
-    std::fflush(stderr);
-    m_shown = 0;
-}
-
-void WalkProgress::Show(const std::string& text) {
-    // Blanks over what is left of a longer line, then back to the line's start for the next one.
-    std::string line = "\r" + text;
-    if (text.size() < m_shown) line.append(m_shown - text.size(), ' ');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    m_shown = std::max(m_shown, text.size());
+    m_line.Clear();
 }
 
 std::unique_ptr<WalkProgress> ProgressOnTerminal() {
-    if (!ErrorOutputIsTerminal()) return nullptr;
+    if (!ZYLSystem::StandardErrorIsTerminal()) return nullptr;
     long milliseconds = 250;
     if (const char* asked = std::getenv("ZYL_GENERATOR_PROGRESS_MS")) {
         milliseconds = std::strtol(asked, nullptr, 10);

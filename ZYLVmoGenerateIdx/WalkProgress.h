@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "ZYLTerminal.h"
+
 namespace ZYLGenerator {
 
 class WalkProgress {
@@ -23,14 +25,12 @@ class WalkProgress {
     void Finish();
 
   private:
-    void Show(const std::string& text);
-
     const std::chrono::steady_clock::duration m_interval;
     std::atomic<std::uint64_t> m_directories{0};
     std::atomic<std::uint64_t> m_files{0};
     std::atomic<std::chrono::steady_clock::rep> m_next;
     std::mutex m_output;
-    size_t m_shown = 0;  // the length of the line on the terminal
+    ZYLSystem::RedrawnLine m_line;  // under m_output
 };
 
 // The progress for this process: none unless standard error is a terminal.

@@ -11,8 +11,4 @@ void MakeStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-bool StandardErrorIsTerminal() {
-    return _isatty(_fileno(stderr)) != 0;
-}
-
 }  // namespace ZYLBatch

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "ZYLPathList.h"
 #include "batch/ZYLBatchHostState.h"
 #include "platform/ZYLFoundation.h"
 
@@ -21,14 +22,7 @@ int ZYLKnowledgeDirectoryServices::GetListOfKnowledgePathes(ZYLListValZYLUnicode
     if (!value) return -1;
     // The entries as they stand, empty ones left out. The library's GetPathsList has the same rule;
     // the platform stands in for a system that the library calls and never calls the library back.
-    std::string_view rest(value);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(';');
-        const std::string entry(rest.substr(0, end));
-        if (!entry.empty()) ioList.Append(entry.c_str());
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    for (const std::string& entry : ZYLSystem::PathListEntries(value)) ioList.Append(entry.c_str());
     return 0;
 }
 

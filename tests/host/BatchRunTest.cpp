@@ -430,6 +430,44 @@ TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
     }
 }
 
+#if !defined(_WIN32)
+// On a terminal, one progress line redrawn in place: taken away for each line that a job's host
+// writes (which then starts at the line's start), and left standing with the last counts.
+TEST_F(BatchRun, ATerminalSeesOneProgressLineRedrawnInPlace) {
+    const std::string realRoot =
+        Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
+    const ScopedEnv installPath("ZYLInstallPath", realRoot);
+    const std::string good = Job("good.job", "good");
+    ZYLTest::WriteFile(m_dir.Path() / "jobs" / "bad.job",
+                       "[input]\nPathsNumber = 1\nInputDirectories1 = \"" + Path("missing") +
+                           "\"\nInputOverwrite = 1\n[output]\nOutputDirectory = \"" + Path("out") +
+                           "\"\nOutputFilename = bad\n");
+    const std::string bad = Path("jobs/bad.job");
+    const ZYLTest::ErrorOutputRun run = ZYLTest::RunWithTerminalErrorOutput(
+        ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+        {"run", good, bad, "--jobs=1", "--log-dir=" + Path("logs")});
+    EXPECT_EQ(run.status, 1) << run.errorOutput;
+    const std::string& err = run.errorOutput;
+    const std::string first = "\rZYLBatch: 0/2 done, 1 running, 0 failed, 0:0";
+    EXPECT_EQ(err.rfind(first, 0), 0u) << err;
+    // The job's line starts where a cleared progress line leaves the cursor: blanks over the
+    // whole line between two carriage returns.
+    const std::size_t jobLine = err.find("ZYLBatch: " + bad + ": ");
+    ASSERT_NE(jobLine, std::string::npos) << err;
+    ASSERT_GT(jobLine, first.size());
+    EXPECT_EQ(err[jobLine - 1], '\r') << err;
+    const std::size_t blanksFrom = err.rfind('\r', jobLine - 2) + 1;
+    EXPECT_GE(jobLine - 1 - blanksFrom, first.size()) << err;
+    EXPECT_EQ(err.find_first_not_of(' ', blanksFrom), jobLine - 1) << err;
+    // The last counts stay, and end the output (the terminal shows each line end as "\r\n").
+    const std::string last = "\rZYLBatch: 2/2 done, 0 running, 1 failed, 0:0";
+    const std::size_t lastAt = err.rfind(last);
+    ASSERT_NE(lastAt, std::string::npos) << err;
+    EXPECT_EQ(err.find('\n', lastAt), err.size() - 1) << err;
+    EXPECT_EQ(err.substr(err.size() - std::string(" elapsed\r\n").size()), " elapsed\r\n") << err;
+}
+#endif
+
 TEST_F(BatchRun, ValuesThatStartWithADashReachEveryJobAsValues) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");

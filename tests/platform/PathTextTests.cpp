@@ -5,8 +5,10 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "ZYLLongPath.h"
+#include "ZYLPathList.h"
 #include "ZYLSeparators.h"
 #include "ZYLUtfText.h"
 
@@ -203,6 +205,24 @@ TEST(PathText, ControlSequencesAreTheC0AndC1ControlsAndTheUnicodeLineBreaks) {
     };
     for (const auto& [sequence, control] : cases) {
         EXPECT_EQ(ZYLSystem::IsControlSequence(sequence), control) << sequence;
+    }
+}
+
+// The install roots, knowledge and graphic paths and the knowledge build path setting are all
+// read this way, by the host and the platform alike.
+TEST(PathText, APathListGivesItsNonEmptyEntriesAsTheyStand) {
+    using Entries = std::vector<std::string>;
+    const std::pair<const char*, Entries> cases[] = {
+        {"", {}},
+        {";", {}},
+        {";;", {}},
+        {"C:\\App", {"C:\\App"}},
+        {";C:\\App", {"C:\\App"}},
+        {"C:\\App;;", {"C:\\App"}},
+        {"/a; b ;/c/", {"/a", " b ", "/c/"}},
+    };
+    for (const auto& [list, entries] : cases) {
+        EXPECT_EQ(ZYLSystem::PathListEntries(list), entries) << list;
     }
 }
 
