@@ -2,9 +2,9 @@
 
 namespace ZYLBatch {
 
-ZYLSystem::ProgramStart ChildHostStart(const std::string& program,
-                                       const std::vector<std::string>& arguments,
-                                       const std::string& outputFile) {
+bool StartChildHost(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& outputFile, ZYLSystem::StartedProgram& started,
+                    std::string& cause) {
     ZYLSystem::ProgramStart start;
     start.program = program;
     start.arguments.push_back(program);
@@ -18,7 +18,9 @@ ZYLSystem::ProgramStart ChildHostStart(const std::string& program,
     // The host ends with the run, even one killed by SIGKILL (on Windows by the job object): the
     // run's one thread starts and waits.
     start.endWithStarter = true;
-    return start;
+    const ZYLSystem::SystemError failure = ZYLSystem::StartProgram(start, started);
+    if (failure) cause = failure.text;
+    return !failure;
 }
 
 }  // namespace ZYLBatch

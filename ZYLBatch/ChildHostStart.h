@@ -8,10 +8,11 @@
 
 namespace ZYLBatch {
 
-// program with the arguments after its name: standard input empty, standard output and error
-// into outputFile (created or truncated), an empty signal mask, and asked to end with the run.
-ZYLSystem::ProgramStart ChildHostStart(const std::string& program,
-                                       const std::vector<std::string>& arguments,
-                                       const std::string& outputFile);
+// Starts program with the arguments after its name: standard input empty, standard output and
+// error into outputFile (created or truncated), an empty signal mask, and asked to end with the
+// run. False with the cause.
+bool StartChildHost(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& outputFile, ZYLSystem::StartedProgram& started,
+                    std::string& cause);
 
 }  // namespace ZYLBatch

@@ -52,11 +52,7 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
                        std::string& cause) {
     ZYLSystem::StartedProgram started;
-    if (const ZYLSystem::SystemError failure =
-            ZYLSystem::StartProgram(ChildHostStart(program, arguments, outputFile), started)) {
-        cause = failure.text;
-        return false;
-    }
+    if (!StartChildHost(program, arguments, outputFile, started, cause)) return false;
     m_state->running.push_back({job, started});
     return true;
 }

@@ -10,21 +10,8 @@
 #include "ZYLStopForwarding.h"
 #include "ZYLWindowsCommandLine.h"
 #include "foundation/ZYLCommandLine.h"
+#include "foundation/ZYLProgramFile.h"
 #include "platform/ZYLFoundation.h"
-
-namespace {
-
-// The program as Windows finds it: a file name without an extension gets ".exe", and nothing else
-// is tried, so what starts is the file that the library's lookup checked.
-std::string ResolveProgram(const char* iProgram) {
-    std::string program = ZYLSystem::SlashSeparated(iProgram);
-    const std::size_t slash = program.rfind('/');
-    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-    if (program.find('.', name) == std::string::npos) program += ".exe";
-    return program;
-}
-
-}  // namespace
 
 int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oExitStatus,
                     int* oSignal) {
@@ -33,7 +20,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
         return -1;
     }
     ZYLSystem::ProgramStart start;
-    start.program = ResolveProgram(iProgram);
+    start.program = ZYLProgramFile::WithExtension(ZYLSystem::SlashSeparated(iProgram));
     // The program sees the line that Windows would hand it, split as its C runtime splits it.
     start.arguments = ZYLWindowsCommandLine::Split(ZYLCommandLine::ForProgram(iProgram, iArgv));
     ZYLSystem::StartedProgram started;

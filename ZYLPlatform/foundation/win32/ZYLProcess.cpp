@@ -11,6 +11,7 @@
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
 #include "foundation/ZYLCommandLine.h"
+#include "foundation/ZYLProgramFile.h"
 #include "platform/ZYLFoundation.h"
 
 namespace {
@@ -24,16 +25,6 @@ int NotAFile(const std::string& path) {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? EACCES : 0;
 }
 
-// The program followed by ".exe" when its file name has no extension, and nothing else.
-std::string ResolveProgram(const char* program) {
-    std::string path = program;
-    const std::size_t separator = path.find_last_of("\\/");
-    if (path.find('.', separator == std::string::npos ? 0 : separator + 1) == std::string::npos) {
-        path += ".exe";
-    }
-    return path;
-}
-
 }  // namespace
 
 int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oExitStatus,
@@ -43,7 +34,7 @@ int ZYLStartProcess(const char* iProgram, const char** iArgv, int iWait, int* oE
         return -1;
     }
     ZYLSystem::ProgramStart start;
-    start.program = ResolveProgram(iProgram);
+    start.program = ZYLProgramFile::WithExtension(iProgram);
     if (const int notAFile = NotAFile(start.program)) {
         errno = notAFile;
         return -1;
