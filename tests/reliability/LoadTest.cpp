@@ -103,9 +103,13 @@ struct HostSample {
     int zombies = 0;
 };
 
+// What can be read of the file: a process that ends meanwhile fails the read of its /proc entry
+// (ESRCH), which the stream takes as the end rather than throwing out of the test.
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 long ResidentKiB(pid_t pid) {
