@@ -22,7 +22,7 @@ struct StreamChoice {
         nullDevice,    // /dev/null, NUL
         file,          // path, created or truncated
         sameAsOutput,  // standard error only: the same as standard output
-        handle,        // an open descriptor (POSIX) or handle (Windows) of this process
+        handle,        // an open handle (Windows) or descriptor above 2 (POSIX) of this process
     };
     Kind kind = Kind::inherited;
     std::string path;           // for file, UTF-8

@@ -53,8 +53,8 @@ int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
     return CloseOpenDescriptorsUpToTheLimit(actions);
 }
 
-// Puts the chosen stream on descriptor fd. A chosen descriptor is first copied above 2 by the
-// child's own dup2 order: sources are taken before any target is replaced.
+// Puts the chosen stream on descriptor fd, in the order 0, 1, 2: a chosen descriptor must stand
+// above 2, since one of 0 to 2 may already have been replaced when it is copied.
 int ChooseStream(posix_spawn_file_actions_t* actions, int fd, const StreamChoice& choice) {
     switch (choice.kind) {
         case StreamChoice::Kind::inherited:
@@ -68,6 +68,7 @@ int ChooseStream(posix_spawn_file_actions_t* actions, int fd, const StreamChoice
         case StreamChoice::Kind::sameAsOutput:
             return posix_spawn_file_actions_adddup2(actions, 1, fd);
         case StreamChoice::Kind::handle:
+            if (choice.handle <= 2) return EINVAL;
             return posix_spawn_file_actions_adddup2(actions, static_cast<int>(choice.handle), fd);
     }
     return EINVAL;
