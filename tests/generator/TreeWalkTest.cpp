@@ -112,23 +112,39 @@ TEST_F(TreeWalkTest, HelperThreadsStartOnlyForTreesWithWorkToShare) {
 }
 
 #if defined(__linux__)
+// This thread, and so every program it starts, pinned to the first processor it may run on, until
+// the end of the scope.
+struct PinnedToOneProcessor {
+    PinnedToOneProcessor() {
+        if (sched_getaffinity(0, sizeof before, &before) != 0) return;
+        int first = 0;
+        while (!CPU_ISSET(first, &before)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~PinnedToOneProcessor() {
+        if (pinned) sched_setaffinity(0, sizeof before, &before);
+    }
+    PinnedToOneProcessor(const PinnedToOneProcessor&) = delete;
+    PinnedToOneProcessor& operator=(const PinnedToOneProcessor&) = delete;
+    cpu_set_t before{};
+    bool pinned = false;
+};
+
 // A program pinned to one processor (taskset, a container's cpuset) gains nothing from threads:
 // by default the generator runs no more than the processors it may run on.
 TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
     fs::path root = m_temp.Path() / "wide";
     for (int d = 0; d < 40; ++d) fs::create_directories(root / ("d" + std::to_string(d)));
     ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    // The child inherits the affinity of the thread that starts it.
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    GeneratorRun pinned = RunGenerator({Arg(Output()), Arg(root)});
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    GeneratorRun pinned;
+    {
+        const PinnedToOneProcessor pin;
+        ASSERT_TRUE(pin.pinned);
+        pinned = RunGenerator({Arg(Output()), Arg(root)});
+    }
     EXPECT_EQ(pinned.status, 0) << pinned.errorOutput;
     EXPECT_EQ(pinned.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
 }
@@ -149,21 +165,19 @@ TEST_F(TreeWalkTest, AWalkWaitingOnTheDiskStartsHelpersBeyondTheProcessors) {
     }
     fs::path root = m_temp.Path() / "cold";
     for (int d = 0; d < 200; ++d) Touch(root / ("d" + std::to_string(d)) / "f");
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
-    GeneratorRun warm = RunGenerator({Arg(Output()), Arg(root)});
-    std::string warmIndex = ZYLTest::ReadFile(IndexFile(Output()));
-    sync();
-    ZYLTest::WriteFile(dropCaches, "3\n");
-    GeneratorRun cold = RunGenerator({Arg(Output()), Arg(root)});
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    GeneratorRun warm;
+    GeneratorRun cold;
+    std::string warmIndex;
+    {
+        const PinnedToOneProcessor pin;
+        ASSERT_TRUE(pin.pinned);
+        warm = RunGenerator({Arg(Output()), Arg(root)});
+        warmIndex = ZYLTest::ReadFile(IndexFile(Output()));
+        sync();
+        ZYLTest::WriteFile(dropCaches, "3\n");
+        cold = RunGenerator({Arg(Output()), Arg(root)});
+    }
     ASSERT_EQ(cold.status, 0) << cold.errorOutput;
     EXPECT_EQ(warm.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");
     EXPECT_NE(cold.errorOutput, "ZYLVmoGenerateIdx: 0 helper threads\n");

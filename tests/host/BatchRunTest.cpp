@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "JsonText.h"
+#include "ReportField.h"
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
@@ -50,15 +51,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The value text of a field of a report line: "name":<value> up to the next field.
-std::string Field(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const std::size_t at = line.find(key);
-    if (at == std::string::npos) return "<missing>";
-    const std::size_t begin = at + key.size();
-    const std::size_t end = line.find(",\"", begin);
-    return line.substr(begin, (end == std::string::npos ? line.size() - 1 : end) - begin);
-}
+using ZYLHostTest::Field;
 
 class BatchRun : public testing::Test {
   protected:

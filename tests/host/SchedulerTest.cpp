@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "ReportField.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 
@@ -62,15 +63,7 @@ bool Eventually(const std::function<bool()>& done, std::chrono::seconds bound = 
     return done();
 }
 
-// The value text of a report field: "name":<value> up to the next field.
-std::string Field(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const std::size_t at = line.find(key);
-    if (at == std::string::npos) return "<missing>";
-    const std::size_t begin = at + key.size();
-    const std::size_t end = line.find(",\"", begin);
-    return line.substr(begin, (end == std::string::npos ? line.size() - 1 : end) - begin);
-}
+using ZYLHostTest::Field;
 
 struct Reports {
     std::map<std::string, std::string> last;  // each job's last line, over every report
