@@ -10,4 +10,8 @@ namespace ZYLSystem {
 
 std::string SlashSeparated(std::string_view path);
 
+// The path as this system's calls should see it: SlashSeparated on POSIX, unchanged on Windows
+// (posix/ and win32/ZYLNativeSeparators.cpp).
+std::string NativeSeparators(std::string_view path);
+
 }  // namespace ZYLSystem

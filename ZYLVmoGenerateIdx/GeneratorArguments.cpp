@@ -1,5 +1,7 @@
 #include "GeneratorArguments.h"
 
+#include "ZYLSeparators.h"
+
 namespace ZYLGenerator {
 
 // The job library's generation codes name the same extension; the generator links nothing of the
@@ -29,12 +31,12 @@ const char kVersionText[] = "ZYLVmoGenerateIdx " ZYL_VERSION "\n";
 bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed) {
     // An empty output path would put ".ZYLNxoIdx" into whatever the working directory is.
     if (args.size() < 2 || args[0].empty()) return false;
-    parsed.indexPath = NativePath(args[0]) + kIndexExtension;
+    parsed.indexPath = ZYLSystem::NativeSeparators(args[0]) + kIndexExtension;
     parsed.directories.clear();
     parsed.givenDirectories.clear();
     for (size_t i = 1; i < args.size(); ++i) {
         parsed.givenDirectories.push_back(args[i]);
-        parsed.directories.push_back(NativePath(args[i]));
+        parsed.directories.push_back(ZYLSystem::NativeSeparators(args[i]));
     }
     return true;
 }

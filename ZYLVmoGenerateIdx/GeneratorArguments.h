@@ -17,10 +17,6 @@ struct GeneratorArguments {
     std::vector<std::string> givenDirectories;  // as given, for the index
 };
 
-// The path as the system should see it (posix/ and win32/ NativePath.cpp). On POSIX a backslash
-// is a separator, as everywhere in this platform: "/tmp/out\idx" names /tmp/out/idx.
-std::string NativePath(const std::string& path);
-
 // The arguments after the program's name, all UTF-8. False on a usage error: no output path (or
 // an empty one), or no directory.
 bool ParseArguments(const std::vector<std::string>& args, GeneratorArguments& parsed);

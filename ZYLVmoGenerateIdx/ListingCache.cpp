@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "GeneratorArguments.h"
 #include "SystemFile.h"
+#include "ZYLSeparators.h"
 
 namespace ZYLGenerator {
 
@@ -139,7 +140,7 @@ std::unique_ptr<ListingCache> ListingCache::FromEnvironment(const std::string& i
                                                             const std::vector<std::string>& roots) {
     const char* directory = std::getenv(kListingCacheVariable);
     if (!directory || !*directory) return nullptr;
-    return std::make_unique<ListingCache>(NativePath(directory), indexPath, roots);
+    return std::make_unique<ListingCache>(ZYLSystem::NativeSeparators(directory), indexPath, roots);
 }
 
 ListingCache::ListingCache(std::string directory, const std::string& indexPath,

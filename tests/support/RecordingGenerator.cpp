@@ -70,15 +70,6 @@ std::string Env(const char* name, bool* isSet) {
 }
 #endif
 
-// The platform's convention on POSIX: a backslash in a path is a separator.
-std::string NativePath(const std::string& path) {
-#if defined(_WIN32)
-    return path;
-#else
-    return ZYLSystem::SlashSeparated(path);
-#endif
-}
-
 int ProcessId() {
 #if defined(_WIN32)
     return static_cast<int>(GetCurrentProcessId());
@@ -171,10 +162,12 @@ int Run(const std::vector<std::string>& args) {
     const std::string hold = Env("ZYL_RECORD_HOLD", &isSet);
     if (isSet && !hold.empty()) Hold(hold);
     const std::string failOnce = Env("ZYL_RECORD_FAIL_ONCE", &isSet);
-    if (isSet && !failOnce.empty() && std::remove(NativePath(failOnce).c_str()) == 0) return 1;
+    if (isSet && !failOnce.empty() &&
+        std::remove(ZYLSystem::NativeSeparators(failOnce).c_str()) == 0)
+        return 1;
     Env("ZYL_RECORD_NO_INDEX", &isSet);
     if (!isSet && args.size() > 1) {
-        std::FILE* index = OpenForWriting(NativePath(args[1]) + ".ZYLNxoIdx");
+        std::FILE* index = OpenForWriting(ZYLSystem::NativeSeparators(args[1]) + ".ZYLNxoIdx");
         if (!index) return 4;
         std::fputs("recorded\n", index);
         std::fclose(index);
