@@ -1,7 +1,6 @@
 #include "BatchReport.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "HostFiles.h"
@@ -93,12 +92,12 @@ std::string SummaryLine(const BatchSummary& summary) {
 }
 
 BatchReport::~BatchReport() {
-    std::string cause;
-    Close(cause);
+    SystemError error;
+    Close(error);
 }
 
-bool BatchReport::Open(const std::string& path, std::string& cause, bool append) {
-    m_file = OpenForWriting(path, append, cause);
+bool BatchReport::Open(const std::string& path, SystemError& error, bool append) {
+    m_file = OpenForWriting(path, append, error);
     return m_file != nullptr;
 }
 
@@ -110,17 +109,17 @@ void BatchReport::Write(const std::string& line) {
     NoteWriteFailure(std::fflush(m_file) != 0 || failed, m_error);
 }
 
-bool BatchReport::Close(std::string& cause) {
+bool BatchReport::Close(SystemError& error) {
     if (!m_file) return true;
     errno = 0;
     NoteWriteFailure(std::fflush(m_file) != 0 || std::ferror(m_file), m_error);
     errno = 0;
     NoteWriteFailure(std::fclose(m_file) != 0, m_error);
     m_file = nullptr;
-    const int error = m_error;
-    m_error = 0;
-    if (error != 0) cause = std::strerror(error);
-    return error == 0;
+    const SystemError failure = m_error;
+    m_error = {};
+    if (failure) error = failure;
+    return !failure;
 }
 
 }  // namespace ZYLBatch

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 struct JobRecord {
@@ -56,19 +58,19 @@ class BatchReport {
     BatchReport(const BatchReport&) = delete;
     BatchReport& operator=(const BatchReport&) = delete;
 
-    // Creates or truncates the file, or appends to it. False with the cause.
-    bool Open(const std::string& path, std::string& cause, bool append = false);
+    // Creates or truncates the file, or appends to it. False with the error.
+    bool Open(const std::string& path, SystemError& error, bool append = false);
     bool IsOpen() const { return m_file != nullptr; }
 
     // Each line is written out at once, so that a reader sees every job as it ends.
     void Write(const std::string& line);
 
-    // False with the cause when something could not be written.
-    bool Close(std::string& cause);
+    // False with the error of the first write that failed.
+    bool Close(SystemError& error);
 
   private:
     std::FILE* m_file = nullptr;
-    int m_error = 0;  // errno of the first failed write
+    SystemError m_error;  // the first failed write
 };
 
 }  // namespace ZYLBatch

@@ -1,10 +1,16 @@
 #include "HostError.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "ShownText.h"
 
 namespace ZYLBatch {
+
+SystemError ErrnoFailure(int code) {
+    if (code == 0) return {EIO, "unknown error"};
+    return ZYLSystem::ErrorFromErrno(code);
+}
 
 int HostError(const std::string& message) {
     // Paths and names from outside may hold control characters: they show escaped.

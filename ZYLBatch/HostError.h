@@ -4,7 +4,19 @@
 
 #include <string>
 
+#include "ZYLSystemError.h"
+
 namespace ZYLBatch {
+
+// The host's one error convention: a fallible function answers whether it succeeded (or a null
+// pointer) and leaves the failure in a ZYLSystem::SystemError out-parameter, the system layer's
+// code and one line of text. Every cause the host prints is that text, so a system's words reach
+// a message through the system layer's one translation.
+using ZYLSystem::SystemError;
+
+// The failure that a C library call reported through errno; "unknown error" when it left errno
+// unset (EIO then stands for it).
+SystemError ErrnoFailure(int code);
 
 constexpr int kHostError = 2;
 

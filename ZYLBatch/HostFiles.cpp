@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -14,13 +13,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::string ErrorText(int error) {
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
-
 // Reads file to its end, or one byte past limit, and closes it.
 bool ReadUpTo(std::unique_ptr<std::FILE, FileCloser> file, std::size_t limit, std::string& content,
-              std::string& cause) {
+              SystemError& error) {
     content.clear();
     char buffer[16384];
     while (content.size() <= limit) {
@@ -32,7 +27,7 @@ bool ReadUpTo(std::unique_ptr<std::FILE, FileCloser> file, std::size_t limit, st
     }
     // A directory opens on POSIX and fails on the first read.
     if (std::ferror(file.get())) {
-        cause = ErrorText(errno);
+        error = ErrnoFailure(errno);
         return false;
     }
     return true;
@@ -41,51 +36,60 @@ bool ReadUpTo(std::unique_ptr<std::FILE, FileCloser> file, std::size_t limit, st
 }  // namespace
 
 bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
-                  std::string& cause) {
+                  SystemError& error) {
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
     if (!file) {
-        cause = ErrorText(errno);
+        error = ErrnoFailure(errno);
         return false;
     }
-    return ReadUpTo(std::move(file), limit, content, cause);
+    return ReadUpTo(std::move(file), limit, content, error);
 }
 
 bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string& content,
-                         std::string& cause) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path, cause));
-    return file && ReadUpTo(std::move(file), limit, content, cause);
+                         SystemError& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path, error));
+    return file && ReadUpTo(std::move(file), limit, content, error);
 }
 
-std::FILE* OpenForWriting(const std::string& path, bool append, std::string& cause) {
+std::FILE* OpenForWriting(const std::string& path, bool append, SystemError& error) {
     errno = 0;
     std::FILE* file = OpenFile(path, append ? "ab" : "wb");
-    if (!file) cause = ErrorText(errno);
+    if (!file) error = ErrnoFailure(errno);
     return file;
 }
 
-bool WriteNewFile(const std::string& path, const std::string& content, std::string& cause) {
-    std::FILE* file = OpenNewFile(path, cause);
+bool WriteNewFile(const std::string& path, const std::string& content, SystemError& error) {
+    std::FILE* file = OpenNewFile(path, error);
     if (!file) return false;
-    int error = 0;
+    SystemError written;
     errno = 0;
-    NoteWriteFailure(std::fwrite(content.data(), 1, content.size(), file) != content.size(), error);
+    NoteWriteFailure(std::fwrite(content.data(), 1, content.size(), file) != content.size(),
+                     written);
     errno = 0;
-    NoteWriteFailure(std::fclose(file) != 0, error);
-    if (error != 0) cause = ErrorText(error);
-    return error == 0;
+    NoteWriteFailure(std::fclose(file) != 0, written);
+    if (written) error = written;
+    return !written;
 }
 
-void NoteWriteFailure(bool failed, int& firstError) {
-    if (failed && firstError == 0) firstError = errno != 0 ? errno : EIO;
+void NoteWriteFailure(bool failed, SystemError& firstError) {
+    if (failed && !firstError) firstError = ErrnoFailure(errno != 0 ? errno : EIO);
 }
 
-bool MakeDirectories(const std::string& path, std::string& cause) {
-    std::error_code error;
+bool MakeDirectories(const std::string& path, SystemError& error) {
+    std::error_code code;
     const std::filesystem::path directory = PathFromUtf8(path);
-    std::filesystem::create_directories(directory, error);
-    if (!error && std::filesystem::is_directory(directory, error)) return true;
-    cause = error ? error.message() : "not a directory";
+    std::filesystem::create_directories(directory, code);
+    if (!code && std::filesystem::is_directory(directory, code)) return true;
+    if (!code) {
+        error = {ENOTDIR, "not a directory"};
+    } else if (code.category() == std::generic_category()) {
+        error = ZYLSystem::ErrorFromErrno(code.value());
+    } else if (code.category() == std::system_category()) {
+        error = ZYLSystem::ErrorFromSystem(static_cast<unsigned long>(code.value()));
+    } else {
+        error = {code.value(), code.message()};
+    }
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "HostOutput.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "HostFiles.h"
@@ -13,15 +12,15 @@ namespace ZYLBatch {
 
 HostOutput::~HostOutput() {
     std::string file;
-    std::string cause;
-    Close(file, cause);
+    SystemError error;
+    Close(file, error);
 }
 
 bool HostOutput::Open(const std::optional<std::string>& logPath,
                       const std::optional<std::string>& statePath, std::string& failedFile,
-                      std::string& cause) {
+                      SystemError& error) {
     if (statePath) {
-        m_states = OpenForWriting(*statePath, true, cause);
+        m_states = OpenForWriting(*statePath, true, error);
         if (!m_states) {
             failedFile = *statePath;
             return false;
@@ -29,10 +28,10 @@ bool HostOutput::Open(const std::optional<std::string>& logPath,
         m_statesName = *statePath;
     }
     if (logPath) {
-        m_log = OpenForWriting(*logPath, false, cause);
+        m_log = OpenForWriting(*logPath, false, error);
         if (!m_log) {
             failedFile = *logPath;
-            Close(failedFile, cause);
+            Close(failedFile, error);
             return false;
         }
         m_logIsFile = true;
@@ -62,7 +61,7 @@ void HostOutput::WriteLog(const char* data, std::size_t size) {
     }
     // After the first failure (a closed pipe, a full disk) the job runs on unlogged, and the
     // failure is reported when the output is closed.
-    if (m_logError != 0) return;
+    if (m_logError) return;
     errno = 0;
     bool failed = std::fwrite(data, 1, size, m_log) != size;
     // The generator that the job starts shares the host's standard streams; what the job logged
@@ -81,7 +80,7 @@ void HostOutput::WriteState(int state) {
     if (m_showProgress) std::fprintf(stderr, "ZYLBatch: progress %d%%\n", state);
 }
 
-bool HostOutput::Close(std::string& failedFile, std::string& cause) {
+bool HostOutput::Close(std::string& failedFile, SystemError& error) {
     if (m_attached) {
         ZYLHost::SetLogSink({});
         ZYLHost::SetStateSink({});
@@ -90,7 +89,7 @@ bool HostOutput::Close(std::string& failedFile, std::string& cause) {
     }
     bool written = true;
     const auto finish = [&](std::FILE*& file, bool close, const std::string& name,
-                            int& firstError) {
+                            SystemError& firstError) {
         if (!file) return;
         errno = 0;
         NoteWriteFailure(std::fflush(file) != 0 || std::ferror(file), firstError);
@@ -98,13 +97,13 @@ bool HostOutput::Close(std::string& failedFile, std::string& cause) {
             errno = 0;
             NoteWriteFailure(std::fclose(file) != 0, firstError);
         }
-        if (firstError != 0 && written) {
+        if (firstError && written) {
             written = false;
             failedFile = name;
-            cause = std::strerror(firstError);
+            error = firstError;
         }
         file = nullptr;
-        firstError = 0;
+        firstError = {};
     };
     finish(m_log, m_logIsFile, m_logName, m_logError);
     finish(m_states, true, m_statesName, m_statesError);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 class HostOutput {
@@ -21,7 +23,7 @@ class HostOutput {
     // opened; nothing is attached then.
     bool Open(const std::optional<std::string>& logPath,
               const std::optional<std::string>& statePath, std::string& failedFile,
-              std::string& cause);
+              SystemError& error);
 
     // Hands the log and the states of every job from now on to the files.
     void Attach();
@@ -37,7 +39,7 @@ class HostOutput {
 
     // Stops handing them over and closes the files. False with the failing file when something
     // could not be written.
-    bool Close(std::string& failedFile, std::string& cause);
+    bool Close(std::string& failedFile, SystemError& error);
 
   private:
     void WriteLog(const char* data, std::size_t size);
@@ -45,10 +47,10 @@ class HostOutput {
 
     std::FILE* m_log = nullptr;
     bool m_logIsFile = false;
-    int m_logError = 0;  // errno of the first failed write to the log
+    SystemError m_logError;  // the first failed write to the log
     std::string m_logName;
     std::FILE* m_states = nullptr;
-    int m_statesError = 0;
+    SystemError m_statesError;
     std::string m_statesName;
     bool m_showProgress = false;
     bool m_attached = false;

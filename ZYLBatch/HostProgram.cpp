@@ -78,9 +78,9 @@ std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& l
 bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
                  ZYLHost::BatchSetup& setup, std::string* text = nullptr) {
     std::string content;
-    std::string cause;
-    if (!ReadRegularFileUpTo(path, kJobFileLimit, content, cause)) {
-        HostError(name + ": cannot read the job file: " + cause);
+    SystemError error;
+    if (!ReadRegularFileUpTo(path, kJobFileLimit, content, error)) {
+        HostError(name + ": cannot read the job file: " + error.text);
         return false;
     }
     if (content.size() > kJobFileLimit) {
@@ -107,9 +107,9 @@ bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
 bool OpenOutput(const std::optional<std::string>& log, const std::optional<std::string>& state,
                 HostOutput& output) {
     std::string file;
-    std::string cause;
-    if (!output.Open(log, state, file, cause)) {
-        HostError(file + ": cannot open for writing: " + cause);
+    SystemError error;
+    if (!output.Open(log, state, file, error)) {
+        HostError(file + ": cannot open for writing: " + error.text);
         return false;
     }
     return true;
@@ -117,9 +117,9 @@ bool OpenOutput(const std::optional<std::string>& log, const std::optional<std::
 
 bool CloseOutput(HostOutput& output) {
     std::string file;
-    std::string cause;
-    if (!output.Close(file, cause)) {
-        HostError(file + ": cannot write: " + cause);
+    SystemError error;
+    if (!output.Close(file, error)) {
+        HostError(file + ": cannot write: " + error.text);
         return false;
     }
     return true;
@@ -133,9 +133,9 @@ bool PlaceOutput(const HostCommand& command, const std::string& jobFile,
     const auto place = [&](const std::optional<std::string>& directory, const char* suffix,
                            std::optional<std::string>& file) {
         if (!directory) return true;
-        std::string cause;
-        if (!MakeDirectories(*directory, cause)) {
-            HostError(*directory + ": cannot make the directory: " + cause);
+        SystemError error;
+        if (!MakeDirectories(*directory, error)) {
+            HostError(*directory + ": cannot make the directory: " + error.text);
             return false;
         }
         file = JobFileInDirectory(*directory, jobFile, suffix);
@@ -158,10 +158,10 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     std::optional<std::string> state;
     if (!PlaceOutput(command, jobFile, log, state)) return kHostError;
     // The report before the log and the state file, which a refused run must leave as they are.
-    std::string cause;
+    SystemError error;
     BatchReport report;
-    if (command.report && !report.Open(*command.report, cause)) {
-        return HostError(*command.report + ": cannot open for writing: " + cause);
+    if (command.report && !report.Open(*command.report, error)) {
+        return HostError(*command.report + ": cannot open for writing: " + error.text);
     }
     HostOutput output;
     if (!OpenOutput(log, state, output)) return kHostError;
@@ -201,8 +201,8 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     summary.duration = record.duration;
     report.Write(JobRecordLine(record));
     report.Write(SummaryLine(summary));
-    if (!report.Close(cause)) {
-        HostError(*command.report + ": cannot write: " + cause);
+    if (!report.Close(error)) {
+        HostError(*command.report + ": cannot write: " + error.text);
         return kHostError;
     }
     return status;
@@ -250,11 +250,12 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     if (command.resume) {
         // A report that is not there yet is a run that has not started: one command line
         // serves a scheduler for the first run and for every retry.
-        std::string cause;
+        SystemError failure;
         std::error_code error;
         const bool exists = std::filesystem::exists(PathFromUtf8(*command.resume), error);
-        if ((exists || error) && !ReadEarlierOutcomes(*command.resume, earlier, cause)) {
-            return HostError(*command.resume + ": cannot read the report to resume: " + cause);
+        if ((exists || error) && !ReadEarlierOutcomes(*command.resume, earlier, failure)) {
+            return HostError(*command.resume +
+                             ": cannot read the report to resume: " + failure.text);
         }
         PlaceResumedReport(command, settings);
     } else {
@@ -284,7 +285,10 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
             continue;
         }
         const std::string copy = scratch.File(std::to_string(jobs.size()) + ".job");
-        if (!WriteNewFile(copy, text, cause)) return HostError(copy + ": cannot write: " + cause);
+        SystemError error;
+        if (!WriteNewFile(copy, text, error)) {
+            return HostError(copy + ": cannot write: " + error.text);
+        }
         jobs.push_back({jobFile, JobIndexPath(setup), copy, content});
     }
     JobLibrary library;

@@ -41,8 +41,8 @@ namespace {
 std::string ReadOrEmpty(const std::string& path) {
     constexpr std::size_t kLimit = std::size_t{256} << 20;
     std::string content;
-    std::string cause;
-    if (!ReadFileUpTo(path, kLimit, content, cause)) content.clear();
+    SystemError error;
+    if (!ReadFileUpTo(path, kLimit, content, error)) content.clear();
     return content;
 }
 
@@ -164,9 +164,9 @@ class Batch {
             return false;
         }
         if (m_settings.report) {
-            std::string cause;
-            if (!m_report.Open(*m_settings.report, cause, m_settings.appendReport)) {
-                HostError(*m_settings.report + ": cannot open for writing: " + cause);
+            SystemError error;
+            if (!m_report.Open(*m_settings.report, error, m_settings.appendReport)) {
+                HostError(*m_settings.report + ": cannot open for writing: " + error.text);
                 return false;
             }
         }
@@ -182,9 +182,9 @@ class Batch {
     bool PlaceFiles(const std::optional<std::string>& directory, const char* suffix,
                     std::string JobFiles::*file) {
         if (!directory) return true;
-        std::string cause;
-        if (!MakeDirectories(*directory, cause)) {
-            HostError(*directory + ": cannot make the directory: " + cause);
+        SystemError error;
+        if (!MakeDirectories(*directory, error)) {
+            HostError(*directory + ": cannot make the directory: " + error.text);
             return false;
         }
         FileKeys keys;
@@ -409,14 +409,13 @@ class Batch {
         summary.resumed = m_settings.resumed;
         summary.alreadySucceeded = m_settings.alreadySucceeded;
         m_report.Write(SummaryLine(summary));
-        std::string cause;
-        if (!m_report.Close(cause)) {
-            HostError(*m_settings.report + ": cannot write: " + cause);
+        SystemError error;
+        if (!m_report.Close(error)) {
+            HostError(*m_settings.report + ": cannot write: " + error.text);
             if (stopRequest == 0) return kHostError;
         }
-        if (m_outputError != 0) {
-            HostError(std::string("standard output: cannot write: ") +
-                      std::strerror(m_outputError));
+        if (m_outputError) {
+            HostError("standard output: cannot write: " + m_outputError.text);
             if (stopRequest == 0) return kHostError;
         }
         if (stopRequest != 0) {
@@ -445,7 +444,7 @@ class Batch {
     std::deque<std::size_t> m_retry;  // failed jobs that start again
     bool m_halted = false;
     std::string m_haltReason;
-    int m_outputError = 0;  // errno of the first failed write to standard output
+    SystemError m_outputError;  // the first failed write to standard output
 };
 
 }  // namespace

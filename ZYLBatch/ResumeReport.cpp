@@ -1,5 +1,7 @@
 #include "ResumeReport.h"
 
+#include <cerrno>
+
 #include "HostFiles.h"
 
 namespace ZYLBatch {
@@ -34,11 +36,11 @@ std::string FieldAfter(const std::string& line, std::size_t from, const std::str
 }  // namespace
 
 bool ReadEarlierOutcomes(const std::string& path, std::map<std::string, EarlierOutcome>& outcomes,
-                         std::string& cause) {
+                         SystemError& error) {
     std::string text;
-    if (!ReadRegularFileUpTo(path, kReportLimit, text, cause)) return false;
+    if (!ReadRegularFileUpTo(path, kReportLimit, text, error)) return false;
     if (text.size() > kReportLimit) {
-        cause = "larger than the limit of 1 GiB";
+        error = {EFBIG, "larger than the limit of 1 GiB"};
         return false;
     }
     const std::string head = "{\"job\":";

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 struct EarlierOutcome {
@@ -15,8 +17,8 @@ struct EarlierOutcome {
 // The jobs by their "job" field as it stands in the report (the JSON literal, quotes included,
 // which JsonString of the job file gives again). A later line of a job replaces an earlier one,
 // as an appended report holds the attempts of several runs; a last line cut short (a runner
-// killed while it wrote) is left out. False with the cause when the file cannot be read.
+// killed while it wrote) is left out. False with the error when the file cannot be read.
 bool ReadEarlierOutcomes(const std::string& path, std::map<std::string, EarlierOutcome>& outcomes,
-                         std::string& cause);
+                         SystemError& error);
 
 }  // namespace ZYLBatch

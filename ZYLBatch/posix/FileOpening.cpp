@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "HostFiles.h"
 
@@ -16,34 +15,34 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 // Opened without waiting (a FIFO would block the open until a writer comes) and judged by what was
 // opened, so that a name replaced in between changes nothing.
-std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause) {
+std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        cause = std::strerror(errno);
+        error = ErrnoFailure(errno);
         return nullptr;
     }
     struct stat status {};
     const bool known = fstat(fd, &status) == 0;
     if (!known || !S_ISREG(status.st_mode)) {
-        cause = known ? "not a regular file" : std::strerror(errno);
+        error = known ? SystemError{EINVAL, "not a regular file"} : ErrnoFailure(errno);
         close(fd);
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
-        cause = std::strerror(errno);
+        error = ErrnoFailure(errno);
         close(fd);
     }
     return file;
 }
 
 // Never a file that is there already, nor one that a symbolic link of that name points to.
-std::FILE* OpenNewFile(const std::string& path, std::string& cause) {
+std::FILE* OpenNewFile(const std::string& path, SystemError& error) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
-        cause = std::strerror(errno);
+        error = ErrnoFailure(errno);
         if (fd >= 0) close(fd);
     }
     return file;

@@ -18,16 +18,16 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 }
 
 // Opening a pipe or a device (NUL, CON) does not wait; what was opened is then judged by its type.
-std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause) {
+std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error) {
     errno = 0;
     std::FILE* file = OpenFile(path, "rb");
     if (!file) {
-        cause = errno != 0 ? std::strerror(errno) : "unknown error";
+        error = ErrnoFailure(errno);
         return nullptr;
     }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        cause = "not a regular file";
+        error = {EINVAL, "not a regular file"};
         std::fclose(file);
         return nullptr;
     }
@@ -35,13 +35,13 @@ std::FILE* OpenRegularFileForReading(const std::string& path, std::string& cause
 }
 
 // Never a file that is there already.
-std::FILE* OpenNewFile(const std::string& path, std::string& cause) {
+std::FILE* OpenNewFile(const std::string& path, SystemError& error) {
     errno = 0;
     const int fd = _wopen(PathFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                           _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
     if (!file) {
-        cause = errno != 0 ? std::strerror(errno) : "unknown error";
+        error = ErrnoFailure(errno);
         if (fd >= 0) _close(fd);
     }
     return file;

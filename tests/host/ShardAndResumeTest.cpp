@@ -139,10 +139,10 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
         "{\"job\":\"d.job\",\"outcome\":\"succeeded\",\"content\":\"5:d";
     ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
     std::map<std::string, ZYLBatch::EarlierOutcome> outcomes;
-    std::string cause;
+    ZYLSystem::SystemError error;
     ASSERT_TRUE(
-        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, cause))
-        << cause;
+        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
+        << error.text;
     EXPECT_EQ(outcomes.size(), 4u);
     EXPECT_TRUE(outcomes["\"a.job\""].succeeded);
     EXPECT_EQ(outcomes["\"a.job\""].content, "5:a2");
@@ -153,8 +153,8 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
     EXPECT_EQ(outcomes.count("\"d.job\""), 0u);
 
     EXPECT_FALSE(
-        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "none"), outcomes, cause));
-    EXPECT_FALSE(cause.empty());
+        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "none"), outcomes, error));
+    EXPECT_FALSE(error.text.empty());
 }
 
 }  // namespace
