@@ -4,7 +4,7 @@ namespace ZYLBatch {
 
 bool StartChildHost(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& outputFile, ZYLSystem::StartedProgram& started,
-                    std::string& cause) {
+                    SystemError& error) {
     ZYLSystem::ProgramStart start;
     start.program = program;
     start.arguments.push_back(program);
@@ -18,9 +18,8 @@ bool StartChildHost(const std::string& program, const std::vector<std::string>& 
     // The host ends with the run, even one killed by SIGKILL (on Windows by the job object): the
     // run's one thread starts and waits.
     start.endWithStarter = true;
-    const ZYLSystem::SystemError failure = ZYLSystem::StartProgram(start, started);
-    if (failure) cause = failure.text;
-    return !failure;
+    error = ZYLSystem::StartProgram(start, started);
+    return !error;
 }
 
 }  // namespace ZYLBatch

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "HostError.h"
 #include "ZYLProcessStart.h"
 
 namespace ZYLBatch {
 
 // Starts program with the arguments after its name: standard input empty, standard output and
 // error into outputFile (created or truncated), an empty signal mask, and asked to end with the
-// run. False with the cause.
+// run. False with the error.
 bool StartChildHost(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& outputFile, ZYLSystem::StartedProgram& started,
-                    std::string& cause);
+                    SystemError& error);
 
 }  // namespace ZYLBatch

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 struct ChildEnd {
@@ -27,10 +29,10 @@ class ChildHosts {
 
     // Starts program (no shell, no search) with the arguments after its name for the job: its
     // standard input empty, its standard output and error into outputFile (created or
-    // truncated), no other descriptor or handle inherited. False with the cause.
+    // truncated), no other descriptor or handle inherited. False with the error.
     bool Start(std::size_t job, const std::string& program,
                const std::vector<std::string>& arguments, const std::string& outputFile,
-               std::string& cause);
+               SystemError& error);
 
     // Waits until a child ends, a stop is requested or timeoutMs milliseconds pass, and answers
     // the children that ended, each reaped.

@@ -12,6 +12,14 @@ SystemError ErrnoFailure(int code) {
     return ZYLSystem::ErrorFromErrno(code);
 }
 
+SystemError ErrorCodeFailure(const std::error_code& code) {
+    if (code.category() == std::generic_category()) return ZYLSystem::ErrorFromErrno(code.value());
+    if (code.category() == std::system_category()) {
+        return ZYLSystem::ErrorFromSystem(static_cast<unsigned long>(code.value()));
+    }
+    return {code.value(), code.message()};
+}
+
 int HostError(const std::string& message) {
     // Paths and names from outside may hold control characters: they show escaped.
     std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(message).c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "ZYLSystemError.h"
 
@@ -17,6 +18,9 @@ using ZYLSystem::SystemError;
 // The failure that a C library call reported through errno; "unknown error" when it left errno
 // unset (EIO then stands for it).
 SystemError ErrnoFailure(int code);
+
+// The failure that a std::filesystem call reported, its text by the same translation.
+SystemError ErrorCodeFailure(const std::error_code& code);
 
 constexpr int kHostError = 2;
 

@@ -81,15 +81,7 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
     const std::filesystem::path directory = PathFromUtf8(path);
     std::filesystem::create_directories(directory, code);
     if (!code && std::filesystem::is_directory(directory, code)) return true;
-    if (!code) {
-        error = {ENOTDIR, "not a directory"};
-    } else if (code.category() == std::generic_category()) {
-        error = ZYLSystem::ErrorFromErrno(code.value());
-    } else if (code.category() == std::system_category()) {
-        error = ZYLSystem::ErrorFromSystem(static_cast<unsigned long>(code.value()));
-    } else {
-        error = {code.value(), code.message()};
-    }
+    error = code ? ErrorCodeFailure(code) : SystemError{ENOTDIR, "not a directory"};
     return false;
 }
 

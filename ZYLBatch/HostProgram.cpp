@@ -57,9 +57,9 @@ std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& l
         HostError("the job library: not found next to the program: name it with --library FILE");
         return std::nullopt;
     }
-    std::string cause;
-    if (!library.Load(path, cause)) {
-        HostError(path + ": cannot load the job library: " + cause);
+    SystemError error;
+    if (!library.Load(path, error)) {
+        HostError(path + ": cannot load the job library: " + error.text);
         return std::nullopt;
     }
     const bool hasEntry = command.kind == HostCommand::Kind::Run
@@ -266,8 +266,10 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     // which a stop removes too: the run watches for stops before it makes them.
     ScratchDirectory scratch;
     ChildHosts children;
-    std::string cause;
-    if (!scratch.Make(cause)) return HostError("cannot make a temporary directory: " + cause);
+    SystemError failure;
+    if (!scratch.Make(failure)) {
+        return HostError("cannot make a temporary directory: " + failure.text);
+    }
     std::vector<BatchJob> jobs;
     for (const std::string& jobFile : jobFiles) {
         if (children.StopRequest() != 0) {

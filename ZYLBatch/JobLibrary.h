@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 using BatchMainFunction = int (*)();
@@ -15,8 +17,8 @@ class JobLibrary {
     JobLibrary(const JobLibrary&) = delete;
     JobLibrary& operator=(const JobLibrary&) = delete;
 
-    // Loads the library from the UTF-8 path. False with the system's cause on failure.
-    bool Load(const std::string& path, std::string& cause);
+    // Loads the library from the UTF-8 path. False with the system's error on failure.
+    bool Load(const std::string& path, SystemError& failure);
 
     // The exported entry points, or null when the library lacks them.
     BatchMainFunction BatchMain() const;

@@ -284,11 +284,11 @@ class Batch {
                                                  "--job-name=" + m_jobs[i].jobFile,
                                                  "--",
                                                  m_jobs[i].checkedCopy};
-        std::string cause;
-        if (!children.Start(i, m_program, arguments, m_files[i].output, cause)) {
-            HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + cause);
+        SystemError error;
+        if (!children.Start(i, m_program, arguments, m_files[i].output, error)) {
+            HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + error.text);
             record.outcome = JobRecord::Outcome::Failed;
-            record.cause = "cannot start the job's host: " + cause;
+            record.cause = "cannot start the job's host: " + error.text;
             CountFailure();
             ++m_done;
             m_report.Write(JobRecordLine(record));

@@ -1,5 +1,6 @@
 #include "ScratchDirectory.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -11,13 +12,13 @@ namespace ZYLBatch {
 
 namespace fs = std::filesystem;
 
-bool ScratchDirectory::Make(std::string& cause) {
+bool ScratchDirectory::Make(SystemError& failure) {
     std::error_code error;
     // Absolute, so that a relative TMPDIR ("-tmp") still names it wherever it is used.
     fs::path base = fs::temp_directory_path(error);
     if (!error) base = fs::absolute(base, error);
     if (error) {
-        cause = error.message();
+        failure = ErrorCodeFailure(error);
         return false;
     }
     std::random_device seed;
@@ -31,7 +32,7 @@ bool ScratchDirectory::Make(std::string& cause) {
             return true;
         }
     }
-    cause = error ? error.message() : "no free name";
+    failure = error ? ErrorCodeFailure(error) : SystemError{EEXIST, "no free name"};
     return false;
 }
 

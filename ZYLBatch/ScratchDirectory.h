@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
 class ScratchDirectory {
@@ -15,8 +17,8 @@ class ScratchDirectory {
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // Makes a directory of a new name in the system's temporary directory. False with the cause.
-    bool Make(std::string& cause);
+    // Makes a directory of a new name in the system's temporary directory. False with the error.
+    bool Make(SystemError& failure);
 
     // The absolute path of a file in it.
     std::string File(const std::string& name) const;

@@ -50,9 +50,9 @@ ChildHosts::~ChildHosts() {
 
 bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
-                       std::string& cause) {
+                       SystemError& error) {
     ZYLSystem::StartedProgram started;
-    if (!StartChildHost(program, arguments, outputFile, started, cause)) return false;
+    if (!StartChildHost(program, arguments, outputFile, started, error)) return false;
     m_state->running.push_back({job, started});
     return true;
 }

@@ -16,7 +16,7 @@ JobLibrary::~JobLibrary() {
     if (m_handle) FreeLibrary(static_cast<HMODULE>(m_handle));
 }
 
-bool JobLibrary::Load(const std::string& path, std::string& cause) {
+bool JobLibrary::Load(const std::string& path, SystemError& failure) {
     std::error_code error;
     fs::path file = fs::absolute(PathFromUtf8(path), error);
     if (error) file = PathFromUtf8(path);
@@ -26,7 +26,7 @@ bool JobLibrary::Load(const std::string& path, std::string& cause) {
     const DWORD code = GetLastError();
     SetErrorMode(previousMode);
     if (!module) {
-        cause = ZYLSystem::ErrorFromSystem(code).text;
+        failure = ZYLSystem::ErrorFromSystem(code);
         return false;
     }
     m_handle = module;
