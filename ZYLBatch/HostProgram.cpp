@@ -309,14 +309,14 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
 }
 
 int Run(const HostCommand& command) {
-    const JobListResult list = ExpandJobList(command.jobFiles);
-    if (!list.error.empty()) return HostError(list.error);
+    std::vector<std::string> files;
+    SystemError error;
+    if (!ExpandJobList(command.jobFiles, files, error)) return HostError(error.text);
     // What only a run of child hosts does, it does for one job file too.
     const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
                            command.timeout != 0 || command.haltAfter != 0;
-    if (list.files.size() == 1 && !batchOnly)
-        return RunJobFileInThisProcess(command, list.files.front());
-    return RunJobFilesInChildHosts(command, list.files);
+    if (files.size() == 1 && !batchOnly) return RunJobFileInThisProcess(command, files.front());
+    return RunJobFilesInChildHosts(command, files);
 }
 
 int CallCommandLineEntry(const HostCommand& command, const std::string& programName) {

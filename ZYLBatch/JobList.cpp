@@ -1,6 +1,7 @@
 #include "JobList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The directory's "*.job" files (directories of that name left out), by bytewise UTF-8 name.
-bool ListJobFiles(const fs::path& directory, std::vector<std::string>& files, std::string& cause) {
+bool ListJobFiles(const fs::path& directory, std::vector<std::string>& files,
+                  SystemError& failure) {
     std::error_code error;
     std::vector<std::pair<std::string, fs::path>> found;
     for (fs::directory_iterator it(directory, error), end; !error && it != end;
@@ -25,11 +27,12 @@ bool ListJobFiles(const fs::path& directory, std::vector<std::string>& files, st
         found.emplace_back(Utf8FromPath(entry.filename()), entry);
     }
     if (error) {
-        cause = "cannot list the directory: " + error.message();
+        failure = ErrorCodeFailure(error);
+        failure.text = "cannot list the directory: " + failure.text;
         return false;
     }
     if (found.empty()) {
-        cause = "the directory holds no *.job file";
+        failure = {ENOENT, "the directory holds no *.job file"};
         return false;
     }
     std::sort(found.begin(), found.end(),
@@ -40,23 +43,23 @@ bool ListJobFiles(const fs::path& directory, std::vector<std::string>& files, st
 
 }  // namespace
 
-JobListResult ExpandJobList(const std::vector<std::string>& arguments) {
-    JobListResult result;
+bool ExpandJobList(const std::vector<std::string>& arguments, std::vector<std::string>& files,
+                   SystemError& error) {
+    files.clear();
     for (const std::string& argument : arguments) {
-        std::error_code error;
+        std::error_code typeError;
         const fs::path path = PathFromUtf8(argument);
-        if (!fs::is_directory(path, error)) {
-            result.files.push_back(argument);
+        if (!fs::is_directory(path, typeError)) {
+            files.push_back(argument);
             continue;
         }
-        std::string cause;
-        if (!ListJobFiles(path, result.files, cause)) {
-            result.files.clear();
-            result.error = argument + ": " + cause;
-            return result;
+        if (!ListJobFiles(path, files, error)) {
+            files.clear();
+            error.text = argument + ": " + error.text;
+            return false;
         }
     }
-    return result;
+    return true;
 }
 
 }  // namespace ZYLBatch

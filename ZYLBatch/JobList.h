@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "HostError.h"
+
 namespace ZYLBatch {
 
-struct JobListResult {
-    std::vector<std::string> files;  // UTF-8 paths, in the order they run
-    std::string error;               // one line ("<directory>: <cause>") when the list is unusable
-};
-
 // A directory that cannot be listed, or that holds no "*.job" file, is an error. An argument that
-// is not a directory is kept as it is: reading it reports what is wrong with it.
-JobListResult ExpandJobList(const std::vector<std::string>& arguments);
+// is not a directory is kept as it is: reading it reports what is wrong with it. The files are
+// UTF-8 paths in the order they run; false with the error ("<directory>: <cause>") and no files
+// when the list is unusable.
+bool ExpandJobList(const std::vector<std::string>& arguments, std::vector<std::string>& files,
+                   SystemError& error);
 
 }  // namespace ZYLBatch

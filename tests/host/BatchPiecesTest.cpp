@@ -191,16 +191,18 @@ TEST(JobList, DirectoriesGiveTheirJobFilesByNameAndFilesStayAsNamed) {
     for (const char* name : {"b.job", "a.job", "Z.job", "notes.txt", "c.job.bak"}) {
         ZYLTest::WriteFile(jobs / name, "");
     }
-    const auto list = ZYLBatch::ExpandJobList({"first.job", Utf8(jobs), "missing.job"});
-    EXPECT_EQ(list.error, "");
+    std::vector<std::string> list;
+    ZYLSystem::SystemError error;
+    EXPECT_TRUE(ZYLBatch::ExpandJobList({"first.job", Utf8(jobs), "missing.job"}, list, error));
+    EXPECT_EQ(error.text, "");
     const std::vector<std::string> expected{"first.job", Utf8(jobs / "Z.job"), Utf8(jobs / "a.job"),
                                             Utf8(jobs / "b.job"), "missing.job"};
-    EXPECT_EQ(list.files, expected);
+    EXPECT_EQ(list, expected);
 
     fs::create_directories(dir.Path() / "empty");
-    const auto empty = ZYLBatch::ExpandJobList({Utf8(jobs), Utf8(dir.Path() / "empty")});
-    EXPECT_TRUE(empty.files.empty());
-    EXPECT_EQ(empty.error, Utf8(dir.Path() / "empty") + ": the directory holds no *.job file");
+    EXPECT_FALSE(ZYLBatch::ExpandJobList({Utf8(jobs), Utf8(dir.Path() / "empty")}, list, error));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(error.text, Utf8(dir.Path() / "empty") + ": the directory holds no *.job file");
 }
 
 }  // namespace
