@@ -267,6 +267,7 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     const std::string otherA = Path("other/a.job");
     const std::string broken = Path("broken.job");
     ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
+    ZYLTest::WriteFile(m_dir.Path() / "file.txt", "");
     struct Case {
         Args args;
         std::string error;  // the whole line on standard error
@@ -281,6 +282,9 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
          "--log: names one file for one job (several: --log-dir)"},
         {{a, b, "--report", Path("no/such/dir/r.jsonl")},
          Path("no/such/dir/r.jsonl") + ": cannot open for writing: No such file or directory"},
+        // A file system call's failure reads like a C library call's.
+        {{a, b, "--log-dir", Path("file.txt/logs")},
+         Path("file.txt/logs") + ": cannot make the directory: Not a directory"},
     };
 #if !defined(_WIN32)
     // The kernel follows the link before "..": link/.. is elsewhere, not the link's directory.
