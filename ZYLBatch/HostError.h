@@ -11,8 +11,11 @@ namespace ZYLBatch {
 
 // The host's one error convention: a fallible function answers whether it succeeded (or a null
 // pointer) and leaves the failure in a ZYLSystem::SystemError out-parameter, the system layer's
-// code and one line of text. Every cause the host prints is that text, so a system's words reach
-// a message through the system layer's one translation.
+// code and one line of text. An out-parameter rather than a returned error, so that a call reads
+// as the condition it tests and a null FILE* keeps its meaning. Every cause the host prints is that
+// text, so a system's words reach a message through the system layer's one translation. Checking
+// the operator's own words (the command line, a job file, a shard) asks nothing of the system and
+// answers what is wrong in words of its own.
 using ZYLSystem::SystemError;
 
 // The failure that a C library call reported through errno; "unknown error" when it left errno
