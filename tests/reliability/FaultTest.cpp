@@ -30,6 +30,10 @@ namespace {
 
 const std::vector<int> kReachedTheRun = {1, 100};
 
+#if !defined(_WIN32)
+std::string MakeLargeTree(const fs::path& root, int files);
+#endif
+
 class GeneratorFaults : public RealGeneratorJob {
   protected:
     // Runs a job over input with overwriting asked for, over the earlier index, and checks the
@@ -43,6 +47,40 @@ class GeneratorFaults : public RealGeneratorJob {
         EXPECT_EQ(ZYLTest::ReadFile(IndexFile()), earlier);
         EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
     }
+
+#if !defined(_WIN32)
+    // A job over a tree large enough that its generator is still writing when a signal comes,
+    // with the index a full run writes and an earlier one to stand in the output directory.
+    struct LargeJob {
+        std::string complete;
+        std::string earlier;
+        fs::path file;
+    };
+    LargeJob MakeLargeJob() {
+        const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
+        Declare({large});
+        LargeJob job;
+        job.complete = WriteIndex(large);
+        job.earlier = WriteIndex(m_small);
+        job.file = m_temp.Path() / "large.job";
+        ZYLTest::WriteFile(job.file, "[input]\nPathsNumber = 1\nInputDirectories1 = " + large +
+                                         "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                         Output() + "\nOutputFilename = idx\n");
+        return job;
+    }
+
+    // What every attempt at a signal leaves: the earlier index or the complete new one, and
+    // nothing else in the output directory. True when the host ended by itself, the job over
+    // before the signal, which leaves the complete index.
+    bool EndedBeforeTheSignal(int status, const LargeJob& job, std::string& index) {
+        index = ZYLTest::ReadFile(IndexFile());
+        EXPECT_TRUE(index == job.earlier || index == job.complete) << index.substr(0, 200);
+        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+        EXPECT_EQ(index, job.complete);
+        return true;
+    }
+#endif
 };
 
 TEST_F(GeneratorFaults, GeneratorThatDoesNotRunOrFailsKeepsTheEarlierIndex) {
@@ -310,14 +348,9 @@ pid_t HeldGenerator(const fs::path& hold, pid_t host) {
 // signals in turn: the host ends by it, the generator removes its temporary file, and the index is
 // the earlier one, or the complete new one when the generator was quicker.
 TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile) {
-    const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
-    Declare({large});
-    const std::string complete = WriteIndex(large);
-    const std::string earlier = WriteIndex(m_small);
-    const fs::path jobFile = m_temp.Path() / "large.job";
-    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + large +
-                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                                    Output() + "\nOutputFilename = idx\n");
+    const LargeJob job = MakeLargeJob();
+    const std::string& earlier = job.earlier;
+    const fs::path& jobFile = job.file;
     const int stops[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int kept = 0;
@@ -342,13 +375,8 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
         while (waitpid(-1, nullptr, 0) > 0) {
         }
 
-        const std::string index = ZYLTest::ReadFile(IndexFile());
-        ASSERT_TRUE(index == earlier || index == complete) << index.substr(0, 200);
-        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(index, complete);  // the job was over before the signal
-            continue;
-        }
+        std::string index;
+        if (EndedBeforeTheSignal(status, job, index)) continue;
         EXPECT_TRUE(sent);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
         if (index == earlier) ++kept;
@@ -367,14 +395,9 @@ TEST_F(GeneratorFaults, HostStoppedWhileTheGeneratorWritesLeavesNoTemporaryFile)
 // asked to end with its host, ends by SIGTERM and removes its temporary file. The index is the
 // earlier one, or the complete new one when the generator was quicker, never written afterwards.
 TEST_F(GeneratorFaults, HostKilledWhileTheGeneratorWritesTakesTheGeneratorWithIt) {
-    const std::string large = MakeLargeTree(m_temp.Path() / "large", 3000);
-    Declare({large});
-    const std::string complete = WriteIndex(large);
-    const std::string earlier = WriteIndex(m_small);
-    const fs::path jobFile = m_temp.Path() / "large.job";
-    ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + large +
-                                    "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                                    Output() + "\nOutputFilename = idx\n");
+    const LargeJob job = MakeLargeJob();
+    const std::string& earlier = job.earlier;
+    const fs::path& jobFile = job.file;
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int kept = 0;
     int attempt = 0;
@@ -400,13 +423,8 @@ TEST_F(GeneratorFaults, HostKilledWhileTheGeneratorWritesTakesTheGeneratorWithIt
         while (waitpid(-1, nullptr, 0) > 0) {
         }
 
-        const std::string index = ZYLTest::ReadFile(IndexFile());
-        ASSERT_TRUE(index == earlier || index == complete) << index.substr(0, 200);
-        EXPECT_EQ(Names(m_output), std::vector<std::string>{"idx.ZYLNxoIdx"});
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(index, complete);  // the job was over before the signal
-            continue;
-        }
+        std::string index;
+        if (EndedBeforeTheSignal(status, job, index)) continue;
         EXPECT_TRUE(sent);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         if (orphan > 0 && WIFSIGNALED(orphanStatus)) {
