@@ -35,19 +35,23 @@ std::vector<std::string> Candidates(const std::string& roots) {
     return candidates;
 }
 
+// "ZYLInstallPath is not set", or "ZYLInstallPath is "VALUE"".
+std::string Described(const std::optional<std::string>& value) {
+    return std::string(kInstallPathVariable) +
+           (value ? " is \"" + *value + "\"" : std::string(" is not set"));
+}
+
 }  // namespace
 
 const char kGeneratorNotFoundLine[] = "ERROR : Impossible to find the command to execute\n";
 
 std::string InstallPathText() {
-    const std::optional<std::string> value = InstallPath();
-    return std::string(kInstallPathVariable) +
-           (value ? " is \"" + *value + "\"" : std::string(" is not set"));
+    return Described(InstallPath());
 }
 
 std::string GeneratorNotFoundText() {
-    std::string text = "no generator found: " + InstallPathText();
     const std::optional<std::string> value = InstallPath();
+    std::string text = "no generator found: " + Described(value);
     if (!value) {
         return text +
                "; the job looks for <root>/code/bin/ZYLVmoGenerateIdx.exe in each of its "
