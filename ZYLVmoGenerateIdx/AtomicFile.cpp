@@ -1,7 +1,6 @@
 #include "AtomicFile.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "SystemFile.h"
 
@@ -29,10 +28,6 @@ void AtomicFile::Discard() {
 
 bool AtomicFile::Create(const std::string& path, Failure& failure) {
     m_path = path;
-    if (const char* limit = std::getenv("ZYL_GENERATOR_FAIL_AFTER_BYTES")) {
-        m_limited = true;
-        m_room = std::strtoull(limit, nullptr, 10);
-    }
     SystemFile::RemoveTemporaryOnStops();
     const std::string suffix = ".tmp" + SystemFile::ProcessTag() + "-";
     bool shortName = !SystemFile::NameFits(path, suffix.size() + 3);
@@ -61,11 +56,11 @@ bool AtomicFile::Create(const std::string& path, Failure& failure) {
 
 bool AtomicFile::Write(const char* data, size_t size, Failure& failure) {
     size_t allowed = size;
-    if (m_limited) allowed = static_cast<size_t>(std::min<std::uint64_t>(size, m_room));
+    if (m_room) allowed = static_cast<size_t>(std::min<std::uint64_t>(size, *m_room));
     if (int error = SystemFile::WriteAll(m_file, data, allowed))
         return Fail(failure, m_path, error);
-    if (m_limited) {
-        m_room -= allowed;
+    if (m_room) {
+        *m_room -= allowed;
         if (allowed < size) return Fail(failure, m_path, SystemFile::kDiskFull);
     }
     return true;

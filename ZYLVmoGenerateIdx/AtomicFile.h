@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Failure.h"
@@ -14,7 +15,9 @@ namespace ZYLGenerator {
 
 class AtomicFile {
   public:
-    AtomicFile() = default;
+    // failAfterBytes, for tests: the writes past that many bytes fail, as on a full disk.
+    explicit AtomicFile(std::optional<std::uint64_t> failAfterBytes = std::nullopt)
+        : m_room(failAfterBytes) {}
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -31,9 +34,7 @@ class AtomicFile {
     std::string m_path;
     std::string m_temporaryPath;
     FileHandle m_file = kNoFile;
-    // For tests: ZYL_GENERATOR_FAIL_AFTER_BYTES=N fails the writes after N bytes, as a full disk.
-    bool m_limited = false;
-    std::uint64_t m_room = 0;
+    std::optional<std::uint64_t> m_room;  // how many bytes may still be written, when limited
 };
 
 }  // namespace ZYLGenerator

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,9 +54,9 @@ bool StampDirectory(DirectoryJob& job, const std::string& rootPath, DirectorySta
 void AnchorSubdirectories(DirectoryJob& job);
 
 // Raises the limit of open files to the highest allowed, and derives from it how many directories
-// the walk of threads threads may keep open for their subdirectories. The others are opened
-// again by their path when their turn comes.
-void PrepareDescriptors(unsigned threads);
+// the walk of threads threads may keep open for their subdirectories, unless kept says how many.
+// The others are opened again by their path when their turn comes.
+void PrepareDescriptors(unsigned threads, std::optional<long> kept);
 
 // Lets the job hold no descriptor while it waits, so that it is opened by its whole path; and
 // keeps no further directory open. For when the system has run out of descriptors.

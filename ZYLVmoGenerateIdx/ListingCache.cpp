@@ -1,7 +1,6 @@
 #include "ListingCache.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 #include "AtomicFile.h"
@@ -11,8 +10,6 @@
 
 namespace ZYLGenerator {
 
-const char kListingCacheVariable[] = "ZYL_GENERATOR_LISTING_CACHE";
-
 namespace {
 
 // The file begins with the magic, then the checksum of the rest. A new layout gets a new magic.
@@ -20,18 +17,6 @@ constexpr char kMagic[] = "ZYLListingCache 2\n";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
 constexpr size_t kChecksumSize = 8;
 constexpr size_t kLargestCache = size_t{1} << 31;
-// A directory stamped this close to the clock (or after it) may still change within the same
-// stamp on a file system with a coarse clock, or one whose clock runs ahead: it is read again.
-// For tests: ZYL_GENERATOR_CACHE_WINDOW_MS sets another window.
-constexpr std::int64_t kUnknownWindowNs = std::int64_t{3} * 1000000000;
-
-std::int64_t UnknownWindowNs() {
-    if (const char* asked = std::getenv("ZYL_GENERATOR_CACHE_WINDOW_MS")) {
-        return std::strtoll(asked, nullptr, 10) * 1000000;
-    }
-    return kUnknownWindowNs;
-}
-
 void PutNumber(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
         out += static_cast<char>(0x80 | (value & 0x7f));
@@ -136,19 +121,21 @@ bool SameStamp(const DirectoryStamp& left, const DirectoryStamp& right) {
 
 }  // namespace
 
-std::unique_ptr<ListingCache> ListingCache::FromEnvironment(const std::string& indexPath,
-                                                            const std::vector<std::string>& roots) {
-    const char* directory = std::getenv(kListingCacheVariable);
-    if (!directory || !*directory) return nullptr;
-    return std::make_unique<ListingCache>(ZYLSystem::NativeSeparators(directory), indexPath, roots);
+std::unique_ptr<ListingCache> ListingCache::InDirectory(const std::string& directory,
+                                                        std::chrono::milliseconds window,
+                                                        const std::string& indexPath,
+                                                        const std::vector<std::string>& roots) {
+    if (directory.empty()) return nullptr;
+    return std::make_unique<ListingCache>(ZYLSystem::NativeSeparators(directory), window, indexPath,
+                                          roots);
 }
 
-ListingCache::ListingCache(std::string directory, const std::string& indexPath,
-                           const std::vector<std::string>& roots) {
+ListingCache::ListingCache(std::string directory, std::chrono::milliseconds window,
+                           const std::string& indexPath, const std::vector<std::string>& roots) {
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
         directory += '/';
     }
-    m_window = UnknownWindowNs();
+    m_window = std::chrono::duration_cast<std::chrono::nanoseconds>(window).count();
     m_directory = directory;
     m_path = directory + FileNameFor(indexPath);
     // Another generator, another index, or other directories (or another order): another walk.

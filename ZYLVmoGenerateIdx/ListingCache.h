@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,17 +20,17 @@
 
 namespace ZYLGenerator {
 
-// The environment variable that names the cache directory; unset or empty: no cache.
-extern const char kListingCacheVariable[];
-
 class ListingCache {
   public:
-    // The cache of the index from the cache directory that the variable names, or none.
-    static std::unique_ptr<ListingCache> FromEnvironment(const std::string& indexPath,
-                                                         const std::vector<std::string>& roots);
+    // The cache of the index in directory (ZYL_GENERATOR_LISTING_CACHE, as given), or none when
+    // it is empty. window: how close to the clock a stamp leaves a directory unknown.
+    static std::unique_ptr<ListingCache> InDirectory(const std::string& directory,
+                                                     std::chrono::milliseconds window,
+                                                     const std::string& indexPath,
+                                                     const std::vector<std::string>& roots);
 
-    ListingCache(std::string directory, const std::string& indexPath,
-                 const std::vector<std::string>& roots);
+    ListingCache(std::string directory, std::chrono::milliseconds window,
+                 const std::string& indexPath, const std::vector<std::string>& roots);
 
     // The job's directory's entries in sorted order (DirectoryListing::Sort): the earlier
     // listing when its record still holds, otherwise read. key names the directory within the

@@ -1,7 +1,6 @@
 #include "Run.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "GeneratorArguments.h"
+#include "GeneratorSettings.h"
 #include "IndexWriter.h"
 #include "ListingCache.h"
 #include "TreeWalk.h"
@@ -22,31 +22,32 @@ int Report(const std::string& message) {
     return 1;
 }
 
-int Generate(const GeneratorArguments& arguments) {
+int Generate(const GeneratorArguments& arguments, const GeneratorSettings& settings) {
     Failure failure;
     IndexTree tree;
     // The trees are read whole before the index is touched.
-    std::unique_ptr<WalkProgress> progress = ProgressOnTerminal();
-    std::unique_ptr<ListingCache> cache =
-        ListingCache::FromEnvironment(arguments.indexPath, arguments.directories);
+    std::unique_ptr<WalkProgress> progress = ProgressOnTerminal(settings.progressInterval);
+    std::unique_ptr<ListingCache> cache = ListingCache::InDirectory(
+        settings.listingCache, settings.cacheWindow, arguments.indexPath, arguments.directories);
+    const WalkLimits limits{WalkThreads(settings.threads), settings.keptDirectories};
     size_t helpers = 0;
-    if (!WalkTrees(arguments.directories, WalkThreads(), tree, failure, progress.get(), cache.get(),
+    if (!WalkTrees(arguments.directories, limits, tree, failure, progress.get(), cache.get(),
                    &helpers)) {
         return Report(Describe(failure));
     }
     // For tests: whether the walk shared its work, which no timing could show reliably.
-    if (std::getenv("ZYL_GENERATOR_SHOW_HELPERS")) {
+    if (settings.showHelpers) {
         std::fprintf(stderr, "ZYLVmoGenerateIdx: %lu helper threads\n",
                      static_cast<unsigned long>(helpers));
     }
-    AtomicFile index;
+    AtomicFile index(settings.failAfterBytes);
     if (!index.Create(arguments.indexPath, failure) ||
         !WriteIndex(index, arguments.givenDirectories, tree, failure) || !index.Commit(failure)) {
         return Report(Describe(failure));
     }
     // The index is written; a cache that cannot be kept only costs the next run a full walk.
     if (cache && !cache->Save(failure)) Report("warning: " + Describe(failure));
-    if (cache && std::getenv("ZYL_GENERATOR_REPORT_CACHE")) {
+    if (cache && settings.reportCache) {
         std::fprintf(stderr, "ZYLVmoGenerateIdx: listed from cache: %zu\n", cache->Reused());
     }
     return 0;
@@ -70,7 +71,14 @@ int Run(const std::vector<std::string>& args) {
         return 2;
     }
     try {
-        return Generate(arguments);
+        // Read once, before anything else is; a value out of its range is the operator's error.
+        GeneratorSettings settings;
+        std::string message;
+        if (!ReadSettings(settings, message)) {
+            Report(message);
+            return 2;
+        }
+        return Generate(arguments, settings);
     } catch (const std::bad_alloc&) {
         return Report("out of memory");
     }

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -307,12 +306,12 @@ class WalkPool {
 
 }  // namespace
 
-bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, IndexTree& tree,
+bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, IndexTree& tree,
                Failure& failure, WalkProgress* progress, ListingCache* cache, size_t* helpers) {
     tree = IndexTree{};
-    unsigned processorThreads = std::max(threads.processors, 1u);
-    std::vector<Walker> walkers(std::max(threads.waitingOnDisk, processorThreads));
-    PrepareDescriptors(static_cast<unsigned>(walkers.size()));
+    unsigned processorThreads = std::max(limits.threads.processors, 1u);
+    std::vector<Walker> walkers(std::max(limits.threads.waitingOnDisk, processorThreads));
+    PrepareDescriptors(static_cast<unsigned>(walkers.size()), limits.keptDirectories);
     for (Walker& walker : walkers) {
         tree.stores.push_back(std::make_unique<std::deque<DirectoryNode>>());
         walker.store = tree.stores.back().get();
@@ -337,13 +336,8 @@ bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, 
     return !pool.Failed(failure);
 }
 
-WalkThreadLimits WalkThreads() {
-    if (const char* asked = std::getenv("ZYL_GENERATOR_THREADS")) {
-        long count = std::strtol(asked, nullptr, 10);
-        if (count >= 1 && count <= 256) {
-            return {static_cast<unsigned>(count), static_cast<unsigned>(count)};
-        }
-    }
+WalkThreadLimits WalkThreads(unsigned asked) {
+    if (asked != 0) return {asked, asked};
     return {std::clamp(UsableProcessors(), 1u, 8u), kThreadsWaitingOnDisk};
 }
 

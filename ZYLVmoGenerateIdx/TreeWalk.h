@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,22 @@ struct WalkThreadLimits {
     unsigned waitingOnDisk = 1;
 };
 
+// What the walk may use, as its caller decides.
+struct WalkLimits {
+    WalkThreadLimits threads;
+    // The most directories kept open for their subdirectories, in place of the budget derived
+    // from the limit of open files (for tests: a budget past the limit makes the system run out).
+    std::optional<long> keptDirectories;
+};
+
 // Every regular file under each directory of roots. Every root is checked, in order, before
 // any tree is walked. False with failure when a directory cannot be read; the first failure
-// found is the one reported. threads: how many threads may walk (see WalkThreadLimits). progress,
+// found is the one reported. limits: how many threads may walk (see WalkThreadLimits), and how many
+// directories they keep open. progress,
 // when given, hears of every directory read, and is finished before the answer. cache, when given,
 // lists the directories that did not change since its walk and learns the others. helpers, when
 // given, learns how many threads were started beside the calling thread.
-bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, IndexTree& tree,
+bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, IndexTree& tree,
                Failure& failure, WalkProgress* progress = nullptr, ListingCache* cache = nullptr,
                size_t* helpers = nullptr);
 
@@ -34,8 +44,8 @@ bool WalkTrees(const std::vector<std::string>& roots, WalkThreadLimits threads, 
 // keeps reads in flight once it waits on the disk (where the system tells; not on Windows).
 constexpr unsigned kThreadsWaitingOnDisk = 32;
 
-// The most walking threads: ZYL_GENERATOR_THREADS for both when set; otherwise the processors that
-// this process may run on, at most 8, and kThreadsWaitingOnDisk.
-WalkThreadLimits WalkThreads();
+// The most walking threads: asked for both (ZYL_GENERATOR_THREADS) when it is not 0; otherwise the
+// processors that this process may run on, at most 8, and kThreadsWaitingOnDisk.
+WalkThreadLimits WalkThreads(unsigned asked);
 
 }  // namespace ZYLGenerator

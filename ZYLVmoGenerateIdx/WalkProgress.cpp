@@ -1,8 +1,5 @@
 #include "WalkProgress.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace ZYLGenerator {
 
 namespace {
@@ -34,13 +31,9 @@ void WalkProgress::Finish() {
     m_line.Clear();
 }
 
-std::unique_ptr<WalkProgress> ProgressOnTerminal() {
+std::unique_ptr<WalkProgress> ProgressOnTerminal(std::chrono::milliseconds interval) {
     if (!ZYLSystem::StandardErrorIsTerminal()) return nullptr;
-    long milliseconds = 250;
-    if (const char* asked = std::getenv("ZYL_GENERATOR_PROGRESS_MS")) {
-        milliseconds = std::strtol(asked, nullptr, 10);
-    }
-    return std::make_unique<WalkProgress>(std::chrono::milliseconds(std::max(milliseconds, 0L)));
+    return std::make_unique<WalkProgress>(interval);
 }
 
 }  // namespace ZYLGenerator

@@ -33,8 +33,8 @@ class WalkProgress {
     ZYLSystem::RedrawnLine m_line;  // under m_output
 };
 
-// The progress for this process: none unless standard error is a terminal.
-// ZYL_GENERATOR_PROGRESS_MS sets the interval (for tests; 250 otherwise).
-std::unique_ptr<WalkProgress> ProgressOnTerminal();
+// The progress for this process, shown at most once an interval: none unless standard error is a
+// terminal.
+std::unique_ptr<WalkProgress> ProgressOnTerminal(std::chrono::milliseconds interval);
 
 }  // namespace ZYLGenerator

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -246,7 +245,7 @@ DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) 
     return child;
 }
 
-void PrepareDescriptors(unsigned threads) {
+void PrepareDescriptors(unsigned threads, std::optional<long> kept) {
     struct rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
         g_budget.Set(0);
@@ -264,9 +263,7 @@ void PrepareDescriptors(unsigned threads) {
     // own needs get a few more.
     long reserved = CountOpenDescriptors() + 2 * static_cast<long>(threads) + 8;
     long budget = allowed - reserved;
-    if (const char* asked = std::getenv("ZYL_GENERATOR_KEPT_DIRECTORIES")) {
-        budget = std::strtol(asked, nullptr, 10);  // for tests: a budget past the limit
-    }
+    if (kept) budget = *kept;  // for tests: a budget past the limit
     g_budget.Set(std::max(budget, 0L));
 }
 

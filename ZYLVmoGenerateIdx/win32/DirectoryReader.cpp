@@ -96,7 +96,7 @@ DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name) 
 }
 
 // Windows has no small limit of open handles; a directory is read by its path.
-void PrepareDescriptors(unsigned /*threads*/) {}
+void PrepareDescriptors(unsigned /*threads*/, std::optional<long> /*kept*/) {}
 
 void ForgetDescriptors(DirectoryJob& /*job*/) {}
 

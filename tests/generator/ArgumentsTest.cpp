@@ -1,7 +1,12 @@
 // The command line: usage errors, --help, and backslashes as separators on POSIX.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <utility>
+
 #include "GeneratorFixture.h"
+#include "GeneratorSettings.h"
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -25,16 +30,43 @@ TEST(GeneratorArgumentsTest, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
 }
 
+// The variables that a help text names, each marked by whether it stands after "For tests only:".
+std::set<std::pair<std::string, bool>> ListedVariables(const std::string& help) {
+    std::set<std::pair<std::string, bool>> listed;
+    const size_t forTests = help.find("\nFor tests only:\n");
+    const std::string prefix = "ZYL_GENERATOR_";
+    for (size_t at = help.find(prefix); at != std::string::npos; at = help.find(prefix, at + 1)) {
+        size_t end = at + prefix.size();
+        while (end < help.size() &&
+               (std::isupper(static_cast<unsigned char>(help[end])) || help[end] == '_')) {
+            ++end;
+        }
+        listed.emplace(help.substr(at, end - at), forTests != std::string::npos && at > forTests);
+    }
+    return listed;
+}
+
+// Every variable that the program reads, the same way.
+std::set<std::pair<std::string, bool>> SettingVariables() {
+    std::set<std::pair<std::string, bool>> variables;
+    for (const ZYLGenerator::SettingVariable& variable : ZYLGenerator::kSettingVariables) {
+        variables.emplace(variable.name, variable.forTests);
+    }
+    return variables;
+}
+
+// --help lists what the program reads, the variables for tests apart.
 TEST(GeneratorArgumentsTest, HelpAndVersionGoToStandardOutputAndExitZero) {
     for (const char* option : {"--help", "-h"}) {
         const ZYLTest::ProgramRun run = ZYLTest::RunProgram(ZYLTest::RealGenerator(), {option});
         EXPECT_EQ(run.exitStatus, 0) << option;
         EXPECT_EQ(run.out.rfind("usage: ZYLVmoGenerateIdx OUTPUT_PATH DIRECTORY...", 0), 0u)
             << run.out;
-        // Both spellings are listed, the version, and the cache variable.
-        for (const char* listed : {"-h, --help", "--version", "ZYL_GENERATOR_LISTING_CACHE"}) {
+        // Both spellings are listed, and the version.
+        for (const char* listed : {"-h, --help", "--version"}) {
             EXPECT_NE(run.out.find(listed), std::string::npos) << run.out;
         }
+        EXPECT_EQ(ListedVariables(run.out), SettingVariables());
         EXPECT_EQ(run.err, "");
     }
     const ZYLTest::ProgramRun version =

@@ -21,9 +21,11 @@
 // Otherwise it writes "<argv[1]>.ZYLNxoIdx" holding "recorded\n".
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ZYLEnvironment.h"
 #include "ZYLProgramStart.h"
 #include "ZYLSeparators.h"
 #include "ZYLUtfText.h"
@@ -50,25 +52,18 @@ std::wstring ToWide(const std::string& text) {
 std::FILE* OpenForWriting(const std::string& path) {
     return _wfopen(ToWide(path).c_str(), L"wb");
 }
-std::string Env(const char* name, bool* isSet) {
-    std::wstring wname = ToWide(name);
-    DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
-    *isSet = size > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    GetEnvironmentVariableW(wname.c_str(), value.data(), size);
-    return ToUtf8(value.c_str());
-}
 #else
 std::FILE* OpenForWriting(const std::string& path) {
     return std::fopen(path.c_str(), "wb");
 }
-std::string Env(const char* name, bool* isSet) {
-    const char* value = std::getenv(name);
-    *isSet = value != nullptr;
-    return value ? value : "";
-}
 #endif
+
+// The variable's value as UTF-8; isSet tells an empty value from none.
+std::string Env(const char* name, bool* isSet) {
+    const std::optional<std::string> value = ZYLSystem::EnvironmentValue(name);
+    *isSet = value.has_value();
+    return value.value_or("");
+}
 
 int ProcessId() {
 #if defined(_WIN32)

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ZYLEnvironment.h"
 #include "ZYLUtfText.h"
 
 #if defined(_WIN32)
@@ -78,9 +79,6 @@ TempDir::~TempDir() {
 static std::wstring Wide(const std::string& text) {
     return ZYLSystem::WideFromUtf8(text);
 }
-static std::string Narrow(const std::wstring& text) {
-    return ZYLSystem::Utf8FromWide(text);
-}
 #endif
 
 void SetEnv(const std::string& name, const std::optional<std::string>& value) {
@@ -96,23 +94,7 @@ void SetEnv(const std::string& name, const std::optional<std::string>& value) {
 }
 
 std::optional<std::string> GetEnv(const std::string& name) {
-#if defined(_WIN32)
-    std::wstring wname = Wide(name);
-    SetLastError(0);
-    DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
-    if (size == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-        return std::string();
-    }
-    std::wstring value(size, L'\0');
-    DWORD length = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
-    value.resize(length);
-    return Narrow(value);
-#else
-    const char* value = std::getenv(name.c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-#endif
+    return ZYLSystem::EnvironmentValue(name.c_str());
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const fs::path& directory)

@@ -1,0 +1,127 @@
+// The generator's settings from its environment: one parser for every number, an error that names
+// the variable for a value out of its range, and the cache directory read as UTF-8.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GeneratorFixture.h"
+#include "GeneratorSettings.h"
+
+namespace ZYLGeneratorTest {
+namespace {
+
+using ZYLGenerator::ParseWholeNumber;
+
+TEST(GeneratorSettings, OneParserTakesDecimalDigitsWithinTheBoundsAlone) {
+    struct Row {
+        const char* text;
+        std::uint64_t least;
+        std::uint64_t most;
+        std::optional<std::uint64_t> parsed;
+    };
+    const std::vector<Row> rows = {
+        {"", 0, 100, std::nullopt},
+        {"abc", 0, 100, std::nullopt},
+        {"12abc", 0, 100, std::nullopt},
+        {"-5000", 0, 10000, std::nullopt},
+        {"-0", 0, 100, std::nullopt},
+        {"+5", 0, 100, std::nullopt},
+        {" 5", 0, 100, std::nullopt},
+        {"5 ", 0, 100, std::nullopt},
+        {"5\n", 0, 100, std::nullopt},
+        {"5\r\n", 0, 100, std::nullopt},
+        {"0x10", 0, 100, std::nullopt},
+        {"1e3", 0, 10000, std::nullopt},
+        {"1.5", 0, 100, std::nullopt},
+        {"\xEF\xBC\x95", 0, 100, std::nullopt},  // a full-width 5
+        {"\xFF", 0, 100, std::nullopt},
+        {"0", 1, 256, std::nullopt},  // below the least
+        {"1", 1, 256, 1},
+        {"256", 1, 256, 256},
+        {"257", 1, 256, std::nullopt},  // past the most
+        {"007", 1, 256, 7},
+        {"0000000000000000000000000000001", 1, 256, 1},
+        {"18446744073709551615", 0, UINT64_MAX, UINT64_MAX},
+        {"18446744073709551616", 0, UINT64_MAX, std::nullopt},  // one past 64 bits
+        {"99999999999999999999999999999999", 0, UINT64_MAX, std::nullopt},
+        {"4294967296", 0, 3600000, std::nullopt},  // 2^32, which a 32-bit count would wrap to 0
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ParseWholeNumber(row.text, row.least, row.most), row.parsed)
+            << '"' << row.text << "\" from " << row.least << " to " << row.most;
+    }
+}
+
+// Each number of the environment: a value it does not take stops the run before anything is read
+// or written, with one line that names the variable, its value (escaped) and what it takes.
+TEST(GeneratorSettings, AValueOutOfItsRangeIsAnErrorWithStatusTwo) {
+    ZYLTest::TempDir temp;
+    Touch(temp.Path() / "tree" / "file");
+    struct Row {
+        const char* variable;
+        std::string value;
+        const char* takes;
+    };
+    const std::vector<Row> rows = {
+        {"ZYL_GENERATOR_CACHE_WINDOW_MS", "abc", "from 0 to 3600000"},
+        {"ZYL_GENERATOR_CACHE_WINDOW_MS", "-5000", "from 0 to 3600000"},
+        {"ZYL_GENERATOR_CACHE_WINDOW_MS", "", "from 0 to 3600000"},
+        {"ZYL_GENERATOR_THREADS", "0", "from 1 to 256"},
+        {"ZYL_GENERATOR_THREADS", "257", "from 1 to 256"},
+        {"ZYL_GENERATOR_THREADS", "-1", "from 1 to 256"},
+        {"ZYL_GENERATOR_PROGRESS_MS", " 250", "from 0 to 3600000"},
+        {"ZYL_GENERATOR_KEPT_DIRECTORIES", "-1", "from 0 to 1048576"},
+        {"ZYL_GENERATOR_FAIL_AFTER_BYTES", "18446744073709551616",
+         "from 0 to 18446744073709551615"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.variable) + "=" + row.value);
+        ZYLTest::ScopedEnv set(row.variable, row.value);
+        GeneratorRun run = RunGenerator({Arg(temp.Path() / "out"), Arg(temp.Path() / "tree")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errorOutput, "ZYLVmoGenerateIdx: " + std::string(row.variable) + " is \"" +
+                                       row.value + "\", not a whole number " + row.takes + "\n");
+    }
+    EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
+}
+
+// A value that would redraw the operator's terminal is shown escaped, as the index shows names.
+TEST(GeneratorSettings, AValueIsShownEscaped) {
+    ZYLTest::TempDir temp;
+    Touch(temp.Path() / "tree" / "file");
+    ZYLTest::ScopedEnv set("ZYL_GENERATOR_THREADS", "4\x1b[2J\\");
+    GeneratorRun run = RunGenerator({Arg(temp.Path() / "out"), Arg(temp.Path() / "tree")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errorOutput,
+              "ZYLVmoGenerateIdx: ZYL_GENERATOR_THREADS is \"4\\x1B[2J\\\\\", not a whole number "
+              "from 1 to 256\n");
+}
+
+// The cache directory comes from the environment as UTF-8, so that a name outside the ANSI code
+// page names the same directory on Windows: the cache file lands there, and serves the next run.
+TEST(GeneratorSettings, ANonAsciiCacheDirectoryIsTheOneUsed) {
+    ZYLTest::TempDir temp;
+    Touch(temp.Path() / "tree" / "sub" / "file");
+    const fs::path cache = temp.Path() / ZYLTest::FromUtf8("cach\xC3\xA9-\xE6\xBC\xA2");
+    ZYLTest::ScopedEnv directory("ZYL_GENERATOR_LISTING_CACHE", Arg(cache));
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    ZYLTest::ScopedEnv report("ZYL_GENERATOR_REPORT_CACHE", "1");
+    const std::vector<std::string> args{Arg(temp.Path() / "out"), Arg(temp.Path() / "tree")};
+    GeneratorRun first = RunGenerator(args);
+    ASSERT_EQ(first.status, 0) << first.errorOutput;
+    ASSERT_TRUE(fs::is_directory(cache)) << "the cache is not in " << Arg(cache);
+    std::vector<std::string> names = Names(cache);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(fs::path(names[0]).extension(), ".ZYLListingCache");
+    EXPECT_EQ(Names(temp.Path()),
+              (std::vector<std::string>{"cach\xC3\xA9-\xE6\xBC\xA2", "out.ZYLNxoIdx", "tree"}));
+    GeneratorRun second = RunGenerator(args);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.errorOutput, "ZYLVmoGenerateIdx: listed from cache: 2\n");
+}
+
+}  // namespace
+}  // namespace ZYLGeneratorTest
