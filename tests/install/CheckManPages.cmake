@@ -1,6 +1,8 @@
-# cmake -DGROFF=... -DHOST=<ZYLBatch> -DPAGES=<page;...> -DHOST_PAGE=<ZYLBatch.1> -P CheckManPages.cmake
-# The hand-written manual pages format without a warning, and the host's page names every option
-# that ZYLBatch --help names.
+# cmake -DGROFF=... -DHOST=<ZYLBatch> -DPAGES=<page;...> -DHOST_PAGE=<ZYLBatch.1>
+#       -DGENERATOR=<ZYLVmoGenerateIdx> -DGENERATOR_PAGE=<ZYLVmoGenerateIdx.1> -P CheckManPages.cmake
+# The hand-written manual pages format without a warning, the host's page names every option
+# that ZYLBatch --help names, and the generator's page names the environment variables that its
+# --help names, the same ones for tests only.
 foreach(page IN LISTS PAGES)
     if(GROFF)
         execute_process(COMMAND ${GROFF} -man -ww -z -Tutf8 ${page}
@@ -25,4 +27,40 @@ foreach(option IN LISTS options)
         message(FATAL_ERROR "${HOST_PAGE} does not describe ${option}, which --help names")
     endif()
 endforeach()
-message(STATUS "manual pages checked; options of --help described: ${options}")
+
+# The ZYL_GENERATOR_ variables of text, split at marker: those before it and those after.
+function(variables_around text marker before after)
+    string(FIND "${text}" "${marker}" at)
+    if(at EQUAL -1)
+        set(head "${text}")
+        set(tail "")
+    else()
+        string(SUBSTRING "${text}" 0 ${at} head)
+        string(SUBSTRING "${text}" ${at} -1 tail)
+    endif()
+    foreach(part head tail)
+        string(REGEX MATCHALL "ZYL_GENERATOR_[A-Z_]*[A-Z]" found "${${part}}")
+        if(found)
+            list(REMOVE_DUPLICATES found)
+            list(SORT found)
+        endif()
+        set(${part}_found "${found}")
+    endforeach()
+    set(${before} "${head_found}" PARENT_SCOPE)
+    set(${after} "${tail_found}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${GENERATOR} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${GENERATOR} --help exited with ${status}")
+endif()
+file(READ ${GENERATOR_PAGE} page)
+variables_around("${help}" "For tests only:" help_settings help_for_tests)
+variables_around("${page}" ".SS For tests only" page_settings page_for_tests)
+if(NOT help_settings STREQUAL page_settings OR NOT help_for_tests STREQUAL page_for_tests)
+    message(FATAL_ERROR "${GENERATOR_PAGE} and ${GENERATOR} --help name different variables:\n"
+        "  --help: ${help_settings}; for tests only: ${help_for_tests}\n"
+        "  page:   ${page_settings}; for tests only: ${page_for_tests}")
+endif()
+message(STATUS "manual pages checked; options of --help described: ${options}; "
+    "the generator's variables: ${help_settings}; for tests only: ${help_for_tests}")
