@@ -33,7 +33,7 @@ TEST(GeneratorArgumentsTest, UsageErrorsExitWithTwoAndWriteNothing) {
 // The variables that a help text names, each marked by whether it stands after "For tests only:".
 std::set<std::pair<std::string, bool>> ListedVariables(const std::string& help) {
     std::set<std::pair<std::string, bool>> listed;
-    const size_t forTests = help.find("\nFor tests only:\n");
+    const size_t forTests = help.find("For tests only:");
     const std::string prefix = "ZYL_GENERATOR_";
     for (size_t at = help.find(prefix); at != std::string::npos; at = help.find(prefix, at + 1)) {
         size_t end = at + prefix.size();
