@@ -89,7 +89,7 @@ TEST(GeneratorArgumentsTest, BackslashesAreSeparatorsOnPosix) {
     GeneratorRun run = RunGenerator({output, directory});
     ASSERT_EQ(run.status, 0) << run.errorOutput;
     EXPECT_EQ(ZYLTest::ReadFile(temp.Path() / "out" / "sub" / "idx.ZYLNxoIdx"),
-              "ZYLNxoIdx 1\n" + DirectoryLine(directory) + "file file\nend 1 1\n");
+              ZYLTest::kIndexHeaderLine + DirectoryLine(directory) + "file file\nend 1 1\n");
 }
 #endif
 

@@ -34,8 +34,9 @@ TEST_F(AtomicWriteTest, ReplacesAnEarlierIndex) {
     ZYLTest::WriteFile(IndexFile(m_output), "an earlier index\n");
     GeneratorRun run = RunGenerator(Args());
     ASSERT_EQ(run.status, 0) << run.errorOutput;
-    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_output)),
-              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
+    EXPECT_EQ(
+        ZYLTest::ReadFile(IndexFile(m_output)),
+        ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
     EXPECT_EQ(Names(m_output.parent_path()), std::vector<std::string>{"idx.ZYLNxoIdx"});
 }
 
@@ -113,8 +114,9 @@ TEST_F(AtomicWriteTest, ANameTakenAtTheTemporaryPathIsLeftAlone) {
 #endif
         });
     ASSERT_EQ(run.status, 0) << run.errorOutput;
-    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(m_output)),
-              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
+    EXPECT_EQ(
+        ZYLTest::ReadFile(IndexFile(m_output)),
+        ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(ZYLTest::ReadFile(directory / taken[0]), "a file of its own\n");
     EXPECT_EQ(ZYLTest::ReadFile(elsewhere), "not the generator's\n");
@@ -137,8 +139,9 @@ TEST_F(AtomicWriteTest, LongIndexNameStillWritesAtomically) {
     fs::path output = m_output.parent_path() / std::string(240, 'n');
     GeneratorRun run = RunGenerator({Arg(output), Arg(m_root)});
     ASSERT_EQ(run.status, 0) << run.errorOutput;
-    EXPECT_EQ(ZYLTest::ReadFile(IndexFile(output)),
-              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
+    EXPECT_EQ(
+        ZYLTest::ReadFile(IndexFile(output)),
+        ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(m_root)) + "file a\nfile sub/b\nend 1 2\n");
     EXPECT_EQ(Names(m_output.parent_path()),
               std::vector<std::string>{std::string(240, 'n') + ".ZYLNxoIdx"});
 }

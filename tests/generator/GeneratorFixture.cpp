@@ -93,7 +93,7 @@ ParsedIndex ParseIndex(const std::string& text) {
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(text.substr(start, end - start));
     }
-    if (lines.empty() || lines[0] != "ZYLNxoIdx 1") return Invalid("no header");
+    if (lines.empty() || lines[0] + "\n" != ZYLTest::kIndexHeaderLine) return Invalid("no header");
     size_t files = 0;
     bool ended = false;
     for (size_t i = 1; i < lines.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GeneratorRunner.h"
+#include "ZYLIndexHeader.h"
 #include "ZYLTestSupport.h"
 
 namespace ZYLGeneratorTest {

@@ -34,7 +34,7 @@ TEST_F(IndexFormatTest, SmallTreeByteForByte) {
     fs::create_directories(root / "empty");
     fs::create_directories(root / "sub" / "empty too");
 
-    EXPECT_EQ(Generate({Arg(root)}), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root)) +
+    EXPECT_EQ(Generate({Arg(root)}), ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root)) +
                                          "file .hidden\n"
                                          "file a.txt\n"
                                          "file b.txt\n"
@@ -47,7 +47,8 @@ TEST_F(IndexFormatTest, SmallTreeByteForByte) {
 TEST_F(IndexFormatTest, EmptyDirectoryHasASectionWithoutFiles) {
     fs::path root = m_temp.Path() / "empty";
     fs::create_directories(root / "only" / "directories");
-    EXPECT_EQ(Generate({Arg(root)}), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root)) + "end 1 0\n");
+    EXPECT_EQ(Generate({Arg(root)}),
+              ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root)) + "end 1 0\n");
 }
 
 // Bytewise order of whole paths: " " < "-" < "." < "/" < "0" < "B" < "a", so a directory's files
@@ -58,7 +59,7 @@ TEST_F(IndexFormatTest, PathsAreInBytewiseOrderAcrossNesting) {
          {"b2", "ab", "a0", "a/b", "a/a/z", "a.txt", "a-b", "a b", "B1", "a/a.txt", "a/a/y/x"}) {
         Touch(root / ZYLTest::FromUtf8(path));
     }
-    EXPECT_EQ(Generate({Arg(root)}), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root)) +
+    EXPECT_EQ(Generate({Arg(root)}), ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root)) +
                                          "file B1\n"
                                          "file a b\n"
                                          "file a-b\n"
@@ -88,7 +89,7 @@ TEST_F(IndexFormatTest, NamesWithALongCommonStartAreInBytewiseOrder) {
         Touch(mixed / path);
     }
     EXPECT_EQ(Generate({Arg(files), Arg(mixed)}),
-              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(files)) +
+              ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(files)) +
                   "file sameprefix\nfile sameprefix-b\nfile sameprefix.b\nfile sameprefix0\n"
                   "file sameprefixA\nfile sameprefixB\n" +
                   DirectoryLine(Arg(mixed)) +
@@ -108,7 +109,7 @@ TEST_F(IndexFormatTest, DirectoriesInArgumentOrderAsGiven) {
         Arg(alpha) + (fs::path::preferred_separator == '/' ? "/" : "\\");
 
     EXPECT_EQ(Generate({Arg(zulu), alphaWithSeparator, Arg(empty), Arg(zulu)}),
-              "ZYLNxoIdx 1\n" + DirectoryLine(Arg(zulu)) + "file z1\n" +
+              ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(zulu)) + "file z1\n" +
                   DirectoryLine(alphaWithSeparator) + "file a1\nfile a2\n" +
                   DirectoryLine(Arg(empty)) + DirectoryLine(Arg(zulu)) + "file z1\n" + "end 4 4\n");
 }
@@ -158,7 +159,7 @@ TEST_F(IndexFormatTest, NamesAreEscapedToStayOnOneLine) {
     }
     std::sort(ordered.begin(), ordered.end(),
               [](const Case* left, const Case* right) { return left->name < right->name; });
-    std::string expected = "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root));
+    std::string expected = ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root));
     for (const Case* c : ordered) expected += "file " + c->written + "\n";
     expected += "end 1 " + std::to_string(cases.size()) + "\n";
 
@@ -175,7 +176,7 @@ TEST_F(IndexFormatTest, DirectoryArgumentIsEscapedToo) {
     // With a backslash at the end, a separator for the generator, written as given.
     std::string index = Generate({Arg(root) + "\\"});
     std::string given = Arg(m_temp.Path()) + "/odd\\x0Aname\\\\";
-    EXPECT_EQ(index, "ZYLNxoIdx 1\ndirectory " + given + "\nfile f\nend 1 1\n");
+    EXPECT_EQ(index, ZYLTest::kIndexHeaderLine + "directory " + given + "\nfile f\nend 1 1\n");
 }
 #endif
 

@@ -206,7 +206,7 @@ TEST_F(TreeWalkTest, SymbolicLinksAndSpecialFilesAreNotFollowedNorListed) {
     fs::create_symlink(m_temp.Path() / "nowhere", root / "dangling");
     ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
 
-    EXPECT_EQ(Generate(root), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(root)) +
+    EXPECT_EQ(Generate(root), ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root)) +
                                   "file real\n"
                                   "file sub/inner\n"
                                   "end 1 2\n");
@@ -219,7 +219,7 @@ TEST_F(TreeWalkTest, DirectoryArgumentThatIsALinkIsWalked) {
     Touch(real / "sub" / "file");
     fs::path link = m_temp.Path() / "link";
     fs::create_directory_symlink(real, link);
-    EXPECT_EQ(Generate(link), "ZYLNxoIdx 1\n" + DirectoryLine(Arg(link)) +
+    EXPECT_EQ(Generate(link), ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(link)) +
                                   "file file\n"
                                   "file sub/file\n"
                                   "end 1 2\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZYLChildProcess.h"
+#include "ZYLIndexHeader.h"
 #include "ZYLTestEnvironment.h"
 #include "ZYLTestSupport.h"
 
@@ -74,7 +75,7 @@ JobFiles WriteJob(const fs::path& dir, const PathText& text) {
     WriteFile(job.jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + text(tree) +
                                "\nInputOverwrite = 1\n\n[output]\nOutputDirectory = " + text(out) +
                                "\nOutputFilename = idx\n");
-    job.expectedIndex = "ZYLNxoIdx 1\ndirectory " + IndexValue(text(tree)) +
+    job.expectedIndex = ZYLTest::kIndexHeaderLine + "directory " + IndexValue(text(tree)) +
                         "\nfile a.txt\nfile sub/b.txt\nend 1 2\n";
     return job;
 }

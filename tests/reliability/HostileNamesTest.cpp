@@ -11,6 +11,7 @@
 
 #include "ReliabilityJob.h"
 #include "ZYLChildProcess.h"
+#include "ZYLIndexHeader.h"
 #include "ZYLWindowsCommandLine.h"
 
 namespace ZYLReliability {
@@ -92,7 +93,7 @@ class HostileNames : public RealGeneratorJob {
     std::string ExpectedIndex(const std::vector<std::string>& inputs) const {
         std::vector<std::string> sorted = kFileNames;
         std::sort(sorted.begin(), sorted.end());
-        std::string index = "ZYLNxoIdx 1\n";
+        std::string index = ZYLTest::kIndexHeaderLine;
         for (const std::string& input : inputs) {
             index += "directory " + Escaped(input) + "\n";
             for (const std::string& name : sorted) index += "file " + Escaped(name) + "\n";
