@@ -1,6 +1,5 @@
 #include "GeneratorSettings.h"
 
-#include "IndexFormat.h"
 #include "ZYLEnvironment.h"
 
 namespace ZYLGenerator {
@@ -31,6 +30,25 @@ constexpr std::uint64_t kLongestMilliseconds = 3600000;
 // As many as the walk would keep under the highest limit of open files it derives a budget from.
 constexpr std::uint64_t kMostKeptDirectories = std::uint64_t{1} << 20;
 
+// The value as a message shows it: printable ASCII as it stands, every other byte (a control, a
+// byte order mark, a digit of another script) and the backslash as "\xHH", so that no value can
+// redraw the terminal or pass for another; cut after 64 bytes.
+std::string Shown(const std::string& value) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    constexpr size_t kMostShown = 64;
+    std::string shown;
+    for (size_t i = 0; i < value.size() && i < kMostShown; ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\\') {
+            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    if (value.size() > kMostShown) shown += "...";
+    return shown;
+}
+
 // The number that name is set to, or nothing when it is not set. False with message when its value
 // is not a whole number from least to most.
 bool ReadNumber(const char* name, std::uint64_t least, std::uint64_t most,
@@ -40,10 +58,8 @@ bool ReadNumber(const char* name, std::uint64_t least, std::uint64_t most,
     if (!value) return true;
     number = ParseWholeNumber(*value, least, most);
     if (number) return true;
-    message = std::string(name) + " is \"";
-    AppendEscaped(message, *value);
-    message +=
-        "\", not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    message = std::string(name) + " is \"" + Shown(*value) + "\", not a whole number from " +
+              std::to_string(least) + " to " + std::to_string(most);
     return false;
 }
 

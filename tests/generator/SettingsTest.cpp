@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeneratorFixture.h"
@@ -88,16 +89,30 @@ TEST(GeneratorSettings, AValueOutOfItsRangeIsAnErrorWithStatusTwo) {
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"tree"});
 }
 
-// A value that would redraw the operator's terminal is shown escaped, as the index shows names.
-TEST(GeneratorSettings, AValueIsShownEscaped) {
+// A value is shown with every byte outside printable ASCII as "\xHH", so that none redraws the
+// operator's terminal or passes for a number (a byte order mark, a digit of another script), and
+// cut short when it is long.
+TEST(GeneratorSettings, AValueIsShownEscapedAndCutShort) {
     ZYLTest::TempDir temp;
     Touch(temp.Path() / "tree" / "file");
-    ZYLTest::ScopedEnv set("ZYL_GENERATOR_THREADS", "4\x1b[2J\\");
-    GeneratorRun run = RunGenerator({Arg(temp.Path() / "out"), Arg(temp.Path() / "tree")});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errorOutput,
-              "ZYLVmoGenerateIdx: ZYL_GENERATOR_THREADS is \"4\\x1B[2J\\\\\", not a whole number "
-              "from 1 to 256\n");
+    const std::pair<std::string, std::string> rows[] = {
+        {"4\x1b[2J\\", "4\\x1B[2J\\x5C"},
+        {"\xEF\xBB\xBF"
+         "4",
+         "\\xEF\\xBB\\xBF"
+         "4"},
+        {"\xEF\xBC\x94", "\\xEF\\xBC\\x94"},  // a full-width 4
+        {"4\r\n", "4\\x0D\\x0A"},
+        {std::string(1000, '9'), std::string(64, '9') + "..."},
+    };
+    for (const auto& [value, shown] : rows) {
+        SCOPED_TRACE(shown);
+        ZYLTest::ScopedEnv set("ZYL_GENERATOR_THREADS", value);
+        GeneratorRun run = RunGenerator({Arg(temp.Path() / "out"), Arg(temp.Path() / "tree")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errorOutput, "ZYLVmoGenerateIdx: ZYL_GENERATOR_THREADS is \"" + shown +
+                                       "\", not a whole number from 1 to 256\n");
+    }
 }
 
 // The cache directory comes from the environment as UTF-8, so that a name outside the ANSI code
