@@ -27,6 +27,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 struct Child {
     std::size_t job;
     ZYLSystem::StartedProgram program;
+    // Ended by this runner: its exit code is the one the runner gave it, not the host's own.
+    bool terminated = false;
 };
 
 }  // namespace
@@ -53,7 +55,7 @@ bool ChildHosts::Start(std::size_t job, const std::string& program,
                        SystemError& error) {
     ZYLSystem::StartedProgram started;
     if (!StartChildHost(program, arguments, outputFile, started, error)) return false;
-    m_state->running.push_back({job, started});
+    m_state->running.push_back({job, started, false});
     return true;
 }
 
@@ -76,7 +78,7 @@ std::vector<ChildEnd> ChildHosts::Wait(int timeoutMs) {
         }
         ChildEnd end;
         end.job = it->job;
-        if (programEnd.known) end.exitStatus = programEnd.exitStatus;
+        if (programEnd.known && !it->terminated) end.exitStatus = programEnd.exitStatus;
         ended.push_back(end);
         it = m_state->running.erase(it);
     }
@@ -88,10 +90,11 @@ void ChildHosts::ForwardStop() {
 }
 
 void ChildHosts::Stop(std::size_t job, bool) {
-    for (const Child& child : m_state->running) {
-        if (child.job == job) {
-            TerminateProcess(reinterpret_cast<HANDLE>(child.program.process),
-                             STATUS_CONTROL_C_EXIT);
+    for (Child& child : m_state->running) {
+        // A host that has ended already cannot be terminated, and keeps the status it exited with.
+        if (child.job == job && TerminateProcess(reinterpret_cast<HANDLE>(child.program.process),
+                                                 STATUS_CONTROL_C_EXIT)) {
+            child.terminated = true;
         }
     }
 }

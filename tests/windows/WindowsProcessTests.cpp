@@ -53,6 +53,14 @@ class WindowsProcessTest : public ::testing::Test {
         return answer;
     }
     std::vector<std::string> Recorded() const { return ZYLTest::ReadRecordedArguments(recordFile); }
+    // A job file NAME.job that indexes root into work\out\NAME.
+    fs::path WriteJob(const std::string& name, const std::string& root) const {
+        const fs::path jobFile = work.Path() / (name + ".job");
+        ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + root +
+                                        "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
+                                        work.Str() + "\\out\nOutputFilename = " + name + "\n");
+        return jobFile;
+    }
 };
 
 // Generous: nothing here takes more than a second.
@@ -186,11 +194,7 @@ TEST_F(WindowsProcessTest, TheRunnersJobHostsEndWithIt) {
     std::wstring commandLine =
         L"ZYLBatch run --jobs 1 --log-dir \"" + (work.Path() / "logs").wstring() + L"\"";
     for (const char* name : {"a", "b"}) {
-        const fs::path jobFile = work.Path() / (std::string(name) + ".job");
-        ZYLTest::WriteFile(jobFile, "[input]\nPathsNumber = 1\nInputDirectories1 = " + root +
-                                        "\nInputOverwrite = 1\n[output]\nOutputDirectory = " +
-                                        work.Str() + "\\out\nOutputFilename = " + name + "\n");
-        commandLine += L" \"" + jobFile.wstring() + L"\"";
+        commandLine += L" \"" + WriteJob(name, root).wstring() + L"\"";
     }
     ScopedEnv install("ZYLInstallPath", root);
     const fs::path hold = work.Path() / "hold";
@@ -226,6 +230,30 @@ TEST_F(WindowsProcessTest, TheRunnersJobHostsEndWithIt) {
     ASSERT_NE(host, nullptr) << "the job's host is not known";
     EXPECT_EQ(hostEnd, static_cast<DWORD>(WAIT_OBJECT_0)) << "the job's host outlived the runner";
     EXPECT_EQ(generatorEnd, static_cast<DWORD>(WAIT_OBJECT_0)) << "the generator outlived it";
+}
+
+// A job over its time has its host terminated by the runner: the report gives the host no exit
+// status, since the code it ended with is the one the runner gave it, as on POSIX a host ended by
+// a signal has none.
+TEST_F(WindowsProcessTest, ATimedOutJobsHostHasNoExitStatus) {
+    const std::string root = work.Str() + "\\root";
+    Install(root);
+    fs::create_directories(work.Path() / "out");
+    const fs::path jobFile = WriteJob("a", root);
+    ScopedEnv install("ZYLInstallPath", root);
+    const fs::path hold = work.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
+    const fs::path report = work.Path() / "r.jsonl";
+    const ZYLTest::ProgramRun run = ZYLTest::RunProgram(
+        ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+        {"run", ZYLTest::Utf8(jobFile), "--timeout", "1", "--report", ZYLTest::Utf8(report)});
+    ZYLTest::WriteFile(hold, "");  // whatever outlived the run ends now
+    EXPECT_EQ(run.exitStatus, 3) << run.err;
+    const std::string text = ZYLTest::ReadFile(report);
+    const std::string line = text.substr(0, text.find('\n'));
+    EXPECT_NE(line.find("\"outcome\":\"timed out\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"status\":null"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"answer\":null"), std::string::npos) << line;
 }
 
 }  // namespace
