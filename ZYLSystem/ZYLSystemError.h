@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ZYLSystem {
 
@@ -18,8 +19,17 @@ SystemError ErrorFromErrno(int code);
 // A code of the system's own calls: errno on POSIX, GetLastError on Windows.
 SystemError ErrorFromSystem(unsigned long code);
 
+// The same, of a failure about one file or program: where the system's text has a place for its
+// name (Windows' "%1 is not a valid Win32 application"), subject stands there.
+SystemError ErrorFromSystem(unsigned long code, std::string_view subject);
+
 // The calling thread's last failure of a system call, as ErrorFromSystem reads it.
 SystemError LastSystemError();
+
+// A system message's text with its inserts ("%1" to "%99", each with an optional "!format!") filled
+// with subject; without a subject each insert is left out, with a blank beside it, so that no
+// "%1" reaches a message. "%%" is "%". Pure text, the same on every system.
+std::string FilledInserts(std::string_view text, std::string_view subject);
 
 // The errno value that stands for the failure, for interfaces that report by errno: on POSIX the
 // code itself; on Windows the C runtime's counterpart of the system's code (ENOENT for a missing

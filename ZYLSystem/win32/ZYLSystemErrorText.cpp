@@ -7,8 +7,10 @@
 
 namespace ZYLSystem {
 
-SystemError ErrorFromSystem(unsigned long code) {
+SystemError ErrorFromSystem(unsigned long code, std::string_view subject) {
     if (code == 0) return {};
+    // The inserts are filled here, not by FormatMessageW, which would read them from an argument
+    // array of the right length and types for each message.
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -22,8 +24,13 @@ SystemError ErrorFromSystem(unsigned long code) {
     }
     SystemError error;
     error.code = static_cast<int>(code);
-    error.text = text.empty() ? "error " + std::to_string(code) : Utf8FromWide(text);
+    error.text =
+        text.empty() ? "error " + std::to_string(code) : FilledInserts(Utf8FromWide(text), subject);
     return error;
+}
+
+SystemError ErrorFromSystem(unsigned long code) {
+    return ErrorFromSystem(code, {});
 }
 
 SystemError LastSystemError() {

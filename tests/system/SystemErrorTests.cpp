@@ -55,6 +55,40 @@ TEST(SystemError, TheSystemsTextIsOneLineAndItsErrnoIsThePosixOne) {
     }
 }
 
+// A message's inserts are filled with the file it is about, or left out with a blank beside them:
+// no "%1" reaches a message.
+TEST(SystemError, InsertsAreFilledWithTheSubjectOrLeftOut) {
+    struct Case {
+        const char* text;
+        const char* subject;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"%1 is not a valid Win32 application", "a.dll", "a.dll is not a valid Win32 application"},
+        {"%1 is not a valid Win32 application", "", "is not a valid Win32 application"},
+        {"Bad EXE format for %1", "C:\\x\\a.dll", "Bad EXE format for C:\\x\\a.dll"},
+        {"Bad EXE format for %1", "", "Bad EXE format for"},
+        {"between %1 and %2!s! here", "f", "between f and f here"},
+        {"between %1 and %12 here", "", "between and here"},
+        {"100%% of %1", "", "100% of"},
+        {"a subject with %1 in it", "50%1", "a subject with 50%1 in it"},
+        {"%0, %n and a lone % stay", "x", "%0, %n and a lone % stay"},
+        {"an open %1!s", "x", "an open x!s"},
+        {"ends with %", "x", "ends with %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ZYLSystem::FilledInserts(c.text, c.subject), c.filled);
+    }
+#if defined(_WIN32)
+    // The system's own text of a file that is not a program names the file.
+    const std::string named = ErrorFromSystem(ERROR_BAD_EXE_FORMAT, "fake.dll").text;
+    EXPECT_NE(named.find("fake.dll"), std::string::npos) << named;
+    EXPECT_EQ(named.find('%'), std::string::npos) << named;
+    EXPECT_EQ(ErrorFromSystem(ERROR_BAD_EXE_FORMAT).text.find('%'), std::string::npos);
+#endif
+}
+
 #if defined(_WIN32)
 // A code the system has no text for is named by its number.
 TEST(SystemError, ACodeWithoutTextIsNamedByItsNumber) {
