@@ -53,9 +53,9 @@ std::string GeneratorNotFoundText() {
     const std::optional<std::string> value = InstallPath();
     std::string text = "no generator found: " + Described(value);
     if (!value) {
-        return text +
-               "; the job looks for <root>/code/bin/ZYLVmoGenerateIdx.exe in each of its "
-               "\";\"-separated roots";
+        return text + "; the job looks for " +
+               SystemPathText("<root>\\code\\bin\\ZYLVmoGenerateIdx.exe") +
+               " in each of its \";\"-separated roots";
     }
     const std::vector<std::string> candidates = Candidates(*value);
     if (candidates.empty()) return text + ", which names no install root";

@@ -443,9 +443,8 @@ TEST_F(HostProgram, NoGeneratorFoundNamesTheVariableAndTheFilesLookedFor) {
         std::string line;
     };
     const Case cases[] = {
-        {std::nullopt,
-         "ZYLInstallPath is not set; the job looks for <root>/code/bin/ZYLVmoGenerateIdx.exe in "
-         "each of its \";\"-separated roots"},
+        {std::nullopt, "ZYLInstallPath is not set; the job looks for " + candidate("<root>") +
+                           " in each of its \";\"-separated roots"},
         // Empty entries name no root; a trailing separator takes no other.
         {a + ";;" + b + "/", "ZYLInstallPath is \"" + a + ";;" + b + "/\"; looked for " +
                                  candidate(a) + ", " + candidate(b + "/", "")},
