@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 namespace ZYLBatch {
 
@@ -37,12 +36,8 @@ bool ReadUpTo(std::unique_ptr<std::FILE, FileCloser> file, std::size_t limit, st
 
 bool ReadFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   SystemError& error) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb"));
-    if (!file) {
-        error = ErrnoFailure(errno);
-        return false;
-    }
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(path, "rb", error));
+    if (!file) return false;
     return ReadUpTo(std::move(file), limit, content, error);
 }
 
@@ -53,10 +48,7 @@ bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string
 }
 
 std::FILE* OpenForWriting(const std::string& path, bool append, SystemError& error) {
-    errno = 0;
-    std::FILE* file = OpenFile(path, append ? "ab" : "wb");
-    if (!file) error = ErrnoFailure(errno);
-    return file;
+    return OpenFile(path, append ? "ab" : "wb", error);
 }
 
 bool WriteNewFile(const std::string& path, const std::string& content, SystemError& error) {
@@ -74,15 +66,6 @@ bool WriteNewFile(const std::string& path, const std::string& content, SystemErr
 
 void NoteWriteFailure(bool failed, SystemError& firstError) {
     if (failed && !firstError) firstError = ErrnoFailure(errno != 0 ? errno : EIO);
-}
-
-bool MakeDirectories(const std::string& path, SystemError& error) {
-    std::error_code code;
-    const std::filesystem::path directory = PathFromUtf8(path);
-    std::filesystem::create_directories(directory, code);
-    if (!code && std::filesystem::is_directory(directory, code)) return true;
-    error = code ? ErrorCodeFailure(code) : SystemError{ENOTDIR, "not a directory"};
-    return false;
 }
 
 std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,

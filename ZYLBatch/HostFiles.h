@@ -17,9 +17,13 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // a slash; Windows takes it as it is.
 std::string SystemPathText(const std::string& jobPath);
 
-// std::fopen for a UTF-8 path (the W form on Windows). Null with errno set on failure, for the
-// callers that report by errno.
-std::FILE* OpenFile(const std::string& path, const char* mode);
+// The path as the host's open calls take it: on Windows the W form, in the system layer's long
+// form once it is too long for a plain path (ZYLLongPath.h); on POSIX the path as it is.
+std::filesystem::path PathForOpening(const std::string& path);
+
+// std::fopen for a UTF-8 path (on Windows the system's own open, through PathForOpening). Null
+// with the error on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode, SystemError& error);
 
 // Opens a regular file for binary reading, without waiting for anything: a FIFO, a device or a
 // directory is refused with the error "not a regular file". Null with the error on failure.
@@ -29,6 +33,9 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
 // has such modes; a file (or, on POSIX, a symbolic link) of that name already there is an error.
 // Null with the error on failure.
 std::FILE* OpenNewFile(const std::string& path, SystemError& error);
+
+// Makes the directory and its parents where they are missing. False with the error.
+bool MakeDirectories(const std::string& path, SystemError& error);
 
 // The same on every system, in HostFiles.cpp.
 
@@ -51,9 +58,6 @@ bool WriteNewFile(const std::string& path, const std::string& content, SystemErr
 // Keeps the cause of a file's first failed write, from errno, when failed and no cause is kept
 // yet: by the time the file is closed, errno tells nothing about it.
 void NoteWriteFailure(bool failed, SystemError& firstError);
-
-// Makes the directory and its parents where they are missing. False with the error.
-bool MakeDirectories(const std::string& path, SystemError& error);
 
 // DIR/<the job file's own name><suffix>: where a job's log or states go in a directory.
 std::string JobFileInDirectory(const std::string& directory, const std::string& jobFile,

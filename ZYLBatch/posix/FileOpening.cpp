@@ -4,19 +4,28 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "HostFiles.h"
 
 namespace ZYLBatch {
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
+std::filesystem::path PathForOpening(const std::string& path) {
+    return PathFromUtf8(path);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode, SystemError& error) {
+    errno = 0;
+    std::FILE* file = std::fopen(PathForOpening(path).c_str(), mode);
+    if (!file) error = ErrnoFailure(errno);
+    return file;
 }
 
 // Opened without waiting (a FIFO would block the open until a writer comes) and judged by what was
 // opened, so that a name replaced in between changes nothing.
 std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(PathForOpening(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = ErrnoFailure(errno);
         return nullptr;
@@ -39,13 +48,23 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
 
 // Never a file that is there already, nor one that a symbolic link of that name points to.
 std::FILE* OpenNewFile(const std::string& path, SystemError& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(PathForOpening(path).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
         error = ErrnoFailure(errno);
         if (fd >= 0) close(fd);
     }
     return file;
+}
+
+bool MakeDirectories(const std::string& path, SystemError& error) {
+    std::error_code code;
+    const std::filesystem::path directory = PathFromUtf8(path);
+    std::filesystem::create_directories(directory, code);
+    if (!code && std::filesystem::is_directory(directory, code)) return true;
+    error = code ? ErrorCodeFailure(code) : SystemError{ENOTDIR, "not a directory"};
+    return false;
 }
 
 }  // namespace ZYLBatch

@@ -12,9 +12,12 @@
 #include "ReportField.h"
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
+#include "ZYLSystemError.h"
 #include "ZYLTestSupport.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -268,6 +271,15 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     const std::string broken = Path("broken.job");
     ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
     ZYLTest::WriteFile(m_dir.Path() / "file.txt", "");
+    // A failure of the system in the system's own words: on Windows its own texts, not the C
+    // runtime's.
+#if defined(_WIN32)
+    const std::string missingPath = ZYLSystem::ErrorFromSystem(ERROR_PATH_NOT_FOUND).text;
+    const std::string fileInTheWay = ZYLSystem::ErrorFromSystem(ERROR_ALREADY_EXISTS).text;
+#else
+    const std::string missingPath = std::strerror(ENOENT);
+    const std::string fileInTheWay = std::strerror(ENOTDIR);
+#endif
     struct Case {
         Args args;
         std::string error;  // the whole line on standard error
@@ -281,10 +293,9 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         {{a, b, "--log", Path("log.txt")},
          "--log: names one file for one job (several: --log-dir)"},
         {{a, b, "--report", Path("no/such/dir/r.jsonl")},
-         Path("no/such/dir/r.jsonl") + ": cannot open for writing: No such file or directory"},
-        // A file system call's failure reads like a C library call's.
+         Path("no/such/dir/r.jsonl") + ": cannot open for writing: " + missingPath},
         {{a, b, "--log-dir", Path("file.txt/logs")},
-         Path("file.txt/logs") + ": cannot make the directory: Not a directory"},
+         Path("file.txt/logs") + ": cannot make the directory: " + fileInTheWay},
     };
 #if !defined(_WIN32)
     // The kernel follows the link before "..": link/.. is elsewhere, not the link's directory.

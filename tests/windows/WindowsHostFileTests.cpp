@@ -1,0 +1,143 @@
+// The batch host's files on Windows: each opened by the system's own call, so that a failure is
+// told in the system's words (a sharing violation, a missing path) and the path goes in its long
+// form past MAX_PATH; a job library that is no DLL named where the system's text has a place for
+// its name.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostFiles.h"
+#include "ZYLChildProcess.h"
+#include "ZYLSystemError.h"
+#include "ZYLTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ZYLSystem::ErrorFromSystem;
+using ZYLTest::TempDir;
+using Args = std::vector<std::string>;
+
+// A job that fails at once, without a generator: its input set cannot be had.
+const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
+
+ZYLTest::ProgramRun Batch(const Args& arguments) {
+    ZYLTest::ProgramRun run =
+        ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), arguments);
+    run.err.erase(std::remove(run.err.begin(), run.err.end(), '\r'), run.err.end());
+    return run;
+}
+
+// A file opened by another program without sharing: as held by an editor or a copy in progress.
+class HeldFile {
+  public:
+    explicit HeldFile(const std::string& path)
+        : m_handle(CreateFileW(ZYLTest::FromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE m_handle;
+};
+
+TEST(WindowsHostMessages, CausesAreTheSystemsOwnText) {
+    TempDir dir;
+    const std::string job = dir.Str() + "\\a.job";
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(job), kJobWithoutInput);
+    const std::string heldJob = dir.Str() + "\\held.job";
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(heldJob), kJobWithoutInput);
+    const std::string heldLog = dir.Str() + "\\held.log";
+    const std::string log = dir.Str() + "\\log.txt";
+    const std::string missing = dir.Str() + "\\missing.job";
+    const std::string noDirectory = dir.Str() + "\\no-such-dir\\log.txt";
+    const std::string fake = dir.Str() + "\\fake.dll";
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(fake), "not a library");
+    const HeldFile heldJobFile(heldJob);
+    const HeldFile heldLogFile(heldLog);
+    ASSERT_TRUE(heldJobFile.Held() && heldLogFile.Held());
+    const std::string sharing = ErrorFromSystem(ERROR_SHARING_VIOLATION).text;
+    struct Case {
+        Args args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"run", heldJob, "--log", log}, heldJob + ": cannot read the job file: " + sharing},
+        {{"run", job, "--log", heldLog}, heldLog + ": cannot open for writing: " + sharing},
+        {{"run", missing, "--log", log},
+         missing + ": cannot read the job file: " + ErrorFromSystem(ERROR_FILE_NOT_FOUND).text},
+        {{"run", job, "--log", noDirectory},
+         noDirectory + ": cannot open for writing: " + ErrorFromSystem(ERROR_PATH_NOT_FOUND).text},
+        // "%1 is not a valid Win32 application", with the file in its place.
+        {{"run", job, "--library", fake, "--log", log},
+         fake +
+             ": cannot load the job library: " + ErrorFromSystem(ERROR_BAD_EXE_FORMAT, fake).text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ZYLTest::ProgramRun run = Batch(c.args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err, "ZYLBatch: " + c.line + "\n");
+        EXPECT_EQ(run.err.find('%'), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(ZYLTest::FromUtf8(log))) << "a job ran";
+    }
+}
+
+// Every file of the host is opened by the path that PathForOpening forms: past MAX_PATH its long
+// form, which Windows needs there. Wine opens either form, so the form is shown by that path, and a
+// run whose every file stands past MAX_PATH by the run.
+TEST(WindowsHostLongPaths, EveryFileOfARunOpensPastMaxPath) {
+    TempDir dir;
+    std::string deep = dir.Str();
+    while (deep.size() < 300) deep += "\\" + std::string(40, 'n');
+    const std::wstring wideDeep = ZYLTest::FromUtf8(deep).wstring();
+    EXPECT_EQ(ZYLBatch::PathForOpening(deep + "\\a.job").native(),
+              L"\\\\?\\" + wideDeep + L"\\a.job");
+    std::string slashes = deep + "/x/../a.job";
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    EXPECT_EQ(ZYLBatch::PathForOpening(slashes).native(), L"\\\\?\\" + wideDeep + L"\\a.job");
+    const std::string shortPath = dir.Str() + "\\a.job";
+    EXPECT_EQ(ZYLBatch::PathForOpening(shortPath).native(), ZYLTest::FromUtf8(shortPath).wstring());
+
+    ZYLBatch::SystemError error;
+    ASSERT_TRUE(ZYLBatch::MakeDirectories(deep + "\\jobs", error)) << error.text;
+    const fs::path longDeep = L"\\\\?\\" + wideDeep;
+    ASSERT_TRUE(fs::is_directory(longDeep / L"jobs"));
+    const std::string a = deep + "\\jobs\\a.job";
+    const std::string b = deep + "\\jobs\\b.job";
+    for (const std::string& job : {a, b}) {
+        ASSERT_TRUE(ZYLBatch::WriteNewFile(job, kJobWithoutInput, error)) << error.text;
+    }
+    const std::string report = deep + "\\r.jsonl";
+    const ZYLTest::ProgramRun run = Batch({"run", a, b, "--log-dir", deep + "\\logs", "--state-dir",
+                                           deep + "\\states", "--report", report});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const wchar_t* name : {L"logs\\a.job.log", L"logs\\b.job.log", L"states\\a.job.states"}) {
+        EXPECT_TRUE(fs::is_regular_file(longDeep / name));
+    }
+    std::string text;
+    ASSERT_TRUE(ZYLBatch::ReadFileUpTo(report, 1 << 20, text, error)) << error.text;
+    EXPECT_NE(text.find("\"summary\":true"), std::string::npos) << text;
+
+    // One job in this process, and a resume that reads the report back.
+    const ZYLTest::ProgramRun one =
+        Batch({"run", a, "--log", deep + "\\one.log", "--state", deep + "\\one.states", "--report",
+               deep + "\\one.jsonl"});
+    EXPECT_EQ(one.exitStatus, 1) << one.err;
+    EXPECT_TRUE(fs::is_regular_file(longDeep / L"one.log"));
+    EXPECT_TRUE(fs::is_regular_file(longDeep / L"one.jsonl"));
+    const ZYLTest::ProgramRun resumed = Batch({"run", a, b, "--resume", report});
+    EXPECT_EQ(resumed.exitStatus, 1) << resumed.err;
+    EXPECT_EQ(resumed.err, "");
+}
+
+}  // namespace
