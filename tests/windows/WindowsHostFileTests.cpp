@@ -25,9 +25,10 @@ using Args = std::vector<std::string>;
 // A job that fails at once, without a generator: its input set cannot be had.
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
 
-ZYLTest::ProgramRun Batch(const Args& arguments) {
-    ZYLTest::ProgramRun run =
-        ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), arguments);
+// The program's run, its standard error's line ends as "\n".
+ZYLTest::ProgramRun Batch(const Args& arguments,
+                          const fs::path& program = ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM)) {
+    ZYLTest::ProgramRun run = ZYLTest::RunProgram(program, arguments);
     run.err.erase(std::remove(run.err.begin(), run.err.end(), '\r'), run.err.end());
     return run;
 }
@@ -88,6 +89,24 @@ TEST(WindowsHostMessages, CausesAreTheSystemsOwnText) {
         EXPECT_EQ(run.err, "ZYLBatch: " + c.line + "\n");
         EXPECT_EQ(run.err.find('%'), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(ZYLTest::FromUtf8(log))) << "a job ran";
+    }
+}
+
+// ZYLBatch.exe loads the platform DLL from its own directory itself, so that a missing or broken
+// one is a host error, not the loader's end of the process (a dialog and 0xC0000135 on Windows).
+TEST(WindowsHostMessages, APlatformDllThatCannotBeLoadedIsAHostError) {
+    TempDir dir;
+    const fs::path program = dir.Path() / "ZYLBatch.exe";
+    fs::copy_file(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), program);
+    const std::string platform = dir.Str() + "\\ZYLPlatform.dll";
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "not a DLL" : "missing");
+        if (broken) ZYLTest::WriteFile(ZYLTest::FromUtf8(platform), "not a DLL");
+        const ZYLTest::ProgramRun run = Batch({"run", dir.Str() + "\\a.job"}, program);
+        EXPECT_EQ(run.exitStatus, 2);
+        const unsigned long code = broken ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND;
+        EXPECT_EQ(run.err, "ZYLBatch: " + platform + ": cannot load the platform library: " +
+                               ErrorFromSystem(code, platform).text + "\n");
     }
 }
 
