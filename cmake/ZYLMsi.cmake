@@ -112,14 +112,16 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "wixl failed (${status}):\n${output}")
 endif()
 # What wixl 0.101 cannot say, set with msibuild:
-# - a rollback custom action (it writes them as plain immediate ones): the type is a DLL (1), in
-#   the script (0x400), on rollback (0x100), as the system (0x800);
+# - a rollback or commit custom action (it writes them as plain immediate ones): the type is a
+#   DLL (1), in the script (0x400), on rollback (0x100) or on commit (0x200), as the system
+#   (0x800);
 # - that another build of the same version upgrades too (a ProductCode of its own would otherwise
 #   install beside the first): the upgrade row's highest version becomes inclusive (0x200, with
 #   0x1, migrate the features). Attributes is part of the row's key, so the row is written anew.
 set(queries
     "UPDATE `CustomAction` SET `Type` = 3329 WHERE `Action` = 'ZYLAppendInstallRoot.Rollback'"
     "UPDATE `CustomAction` SET `Type` = 3329 WHERE `Action` = 'ZYLRemoveInstallRoot.Rollback'"
+    "UPDATE `CustomAction` SET `Type` = 3585 WHERE `Action` = 'ZYLInstallPath.Commit'"
     "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${CPACK_ZYL_MSI_UPGRADE_CODE}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')")
 foreach(query IN LISTS queries)

@@ -38,6 +38,13 @@ std::vector<std::wstring> Entries(const std::wstring& list) {
 
 }  // namespace
 
+bool AnyEntryNamesRoot(const std::wstring& list, const std::wstring& root) {
+    for (const std::wstring& entry : Entries(list)) {
+        if (NamesRoot(entry, root)) return true;
+    }
+    return false;
+}
+
 bool NamesRoot(const std::wstring& entry, const std::wstring& root) {
     const std::wstring a = Trimmed(entry);
     const std::wstring b = Trimmed(root);
@@ -49,9 +56,7 @@ bool NamesRoot(const std::wstring& entry, const std::wstring& root) {
 }
 
 std::wstring WithRoot(const std::wstring& list, const std::wstring& root) {
-    for (const std::wstring& entry : Entries(list)) {
-        if (NamesRoot(entry, root)) return list;
-    }
+    if (AnyEntryNamesRoot(list, root)) return list;
     if (list.empty()) return Trimmed(root);
     return list + (list.back() == L';' ? L"" : L";") + Trimmed(root);
 }
@@ -66,6 +71,30 @@ std::wstring WithoutRoot(const std::wstring& list, const std::wstring& root) {
         first = false;
     }
     return kept;
+}
+
+std::wstring WithRootAsEarlier(const std::wstring& list, const std::wstring& root,
+                               const std::wstring& earlier) {
+    if (AnyEntryNamesRoot(list, root)) return list;
+    if (AnyEntryNamesRoot(earlier, root) && WithoutRoot(earlier, root) == list) return earlier;
+    return WithRoot(list, root);
+}
+
+std::wstring JoinAppendData(const AppendData& data) {
+    return data.root + L'|' + std::to_wstring(data.earlierType) + L'|' + data.earlier;
+}
+
+bool SplitAppendData(const std::wstring& text, AppendData& data) {
+    const size_t rootEnd = text.find(L'|');
+    if (rootEnd == 0 || rootEnd == std::wstring::npos) return false;
+    const size_t typeEnd = text.find(L'|', rootEnd + 1);
+    if (typeEnd == std::wstring::npos || typeEnd != rootEnd + 2) return false;
+    const wchar_t type = text[rootEnd + 1];
+    if (type < L'0' || type > L'9') return false;
+    data.root = text.substr(0, rootEnd);
+    data.earlierType = static_cast<unsigned long>(type - L'0');
+    data.earlier = text.substr(typeEnd + 1);
+    return true;
 }
 
 }  // namespace ZYLInstaller

@@ -39,8 +39,10 @@ TEST(Package, MsiGivesBackTheInstallPathItFoundUnderWine) {
                               "CPACK_PACKAGE_FILE_NAME=ZYLVmoGenerateIdxBatch-" + next + "-win64"});
     ASSERT_FALSE(msi.empty() || upgrade.empty());
     const fs::path failingInstall = ZYLTest::FailingCopy(msi, dir.Path() / "failing-install");
-    const fs::path failingRemoval = ZYLTest::FailingCopy(msi, dir.Path() / "failing-removal",
-                                                         "REMOVE~=\"ALL\" AND NOT ZYLTESTLETGO");
+    // A removal that fails after its edit of ZYLInstallPath and before its files go: Wine's
+    // rollback of removed files fails and ends the rollback before it reaches the edit's undo.
+    const fs::path failingRemoval = ZYLTest::FailingCopy(
+        msi, dir.Path() / "failing-removal", "REMOVE~=\"ALL\" AND NOT ZYLTESTLETGO", 3450);
     const ZYLTest::WinePrefix prefix(dir.Path() / "wineprefix");
 
     // An install that fails after the append step: whatever the value was, it is again.

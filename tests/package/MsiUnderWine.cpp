@@ -169,7 +169,8 @@ std::string MsiSkipReason() {
     return "";
 }
 
-fs::path FailingCopy(const fs::path& msi, const fs::path& dir, const std::string& condition) {
+fs::path FailingCopy(const fs::path& msi, const fs::path& dir, const std::string& condition,
+                     int sequence) {
     fs::create_directories(dir);
     const fs::path copy = dir / msi.filename();
     fs::copy_file(msi, copy);
@@ -178,7 +179,7 @@ fs::path FailingCopy(const fs::path& msi, const fs::path& dir, const std::string
                       "('ZYLTestFailure', 3073, 'InstallPathAction', 'ZYLAppendInstallRoot')"),
           "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
           "('ZYLTestFailure', '" +
-              condition + "', 6500)"}) {
+              condition + "', " + std::to_string(sequence) + ")"}) {
         const ProgramRun build = RunProgram(ZYL_MSIBUILD, {copy.string(), "-q", query});
         EXPECT_EQ(build.exitStatus, 0) << build.out << build.err;
     }

@@ -55,12 +55,12 @@ class WinePrefix {
 // Why the .msi tests cannot run here (no Windows package build, Wine or msitools), or "".
 std::string MsiSkipReason();
 
-// A copy of msi whose install fails at its end, when condition holds, after its root was
-// appended to ZYLInstallPath: a deferred action that calls the installer's own append without
-// an install directory.
+// A copy of msi whose install fails, when condition holds, at sequence: a deferred action that
+// calls the installer's own append without an install directory. By default at the install's
+// end, after its root was appended to ZYLInstallPath.
 std::filesystem::path FailingCopy(const std::filesystem::path& msi,
                                   const std::filesystem::path& dir,
-                                  const std::string& condition = "");
+                                  const std::string& condition = "", int sequence = 6500);
 
 // The same version with the last number one higher: what an upgrade installs.
 std::string NextVersion(const std::string& version);
