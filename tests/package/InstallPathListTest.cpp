@@ -8,6 +8,7 @@
 
 namespace {
 
+using ZYLInstaller::AppendData;
 using ZYLInstaller::NamesRoot;
 using ZYLInstaller::WithoutRoot;
 using ZYLInstaller::WithRoot;
@@ -60,6 +61,51 @@ TEST(InstallPathList, AnUpgradeRemovesAndAppendsBackToTheSameValue) {
         const std::wstring installed = WithRoot(list, kRoot);
         EXPECT_EQ(WithRoot(WithoutRoot(installed, kRoot), kRoot), installed);
         EXPECT_EQ(WithoutRoot(installed, kRoot), list);
+    }
+}
+
+TEST(InstallPathList, AnUpgradePutsTheEntryBackWhereItStood) {
+    struct UpgradeCase {
+        const wchar_t* earlier;  // before the earlier version's removal
+        const wchar_t* list;     // after it
+        const wchar_t* withRoot;
+    };
+    const UpgradeCase cases[] = {
+        {L"C:\\Program Files\\ZYLVmoGenerateIdxBatch;C:\\Other", L"C:\\Other",
+         L"C:\\Program Files\\ZYLVmoGenerateIdxBatch;C:\\Other"},
+        // The earlier spelling comes back, and every entry the removal took.
+        {L"A;c:\\program files\\zylvmogenerateidxbatch\\;B;C:\\Program "
+         L"Files\\ZYLVmoGenerateIdxBatch",
+         L"A;B",
+         L"A;c:\\program files\\zylvmogenerateidxbatch\\;B;C:\\Program "
+         L"Files\\ZYLVmoGenerateIdxBatch"},
+        {L"C:\\Program Files\\ZYLVmoGenerateIdxBatch", L"",
+         L"C:\\Program Files\\ZYLVmoGenerateIdxBatch"},
+        // Present already: as it is.
+        {L"X", L"C:\\Program Files\\ZYLVmoGenerateIdxBatch;C:\\Other",
+         L"C:\\Program Files\\ZYLVmoGenerateIdxBatch;C:\\Other"},
+        // Changed otherwise since, or never there: appended.
+        {L"C:\\Program Files\\ZYLVmoGenerateIdxBatch;C:\\Other", L"C:\\Other;D:\\New",
+         L"C:\\Other;D:\\New;C:\\Program Files\\ZYLVmoGenerateIdxBatch"},
+        {L"C:\\Other", L"C:\\Other", L"C:\\Other;C:\\Program Files\\ZYLVmoGenerateIdxBatch"},
+        {L"", L"", L"C:\\Program Files\\ZYLVmoGenerateIdxBatch"},
+    };
+    for (const UpgradeCase& c : cases) {
+        EXPECT_EQ(ZYLInstaller::WithRootAsEarlier(c.list, kRoot, c.earlier), c.withRoot)
+            << "earlier \"" << c.earlier << "\", list \"" << c.list << "\"";
+    }
+}
+
+TEST(InstallPathList, AppendDataKeepsEveryCharacterOfTheEarlierValue) {
+    const AppendData sent{kRoot, 2, L"|;;\u00dc|x| "};
+    AppendData got;
+    ASSERT_TRUE(ZYLInstaller::SplitAppendData(ZYLInstaller::JoinAppendData(sent), got));
+    EXPECT_EQ(got.root, sent.root);
+    EXPECT_EQ(got.earlierType, sent.earlierType);
+    EXPECT_EQ(got.earlier, sent.earlier);
+    // What the failing action of the package tests hands over, and other malformed data.
+    for (const wchar_t* text : {L"", L"C:\\R\\", L"|1|x", L"C:\\R\\|x|", L"C:\\R\\|12|"}) {
+        EXPECT_FALSE(ZYLInstaller::SplitAppendData(text, got)) << text;
     }
 }
 
