@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -24,7 +23,6 @@
 #include "JobList.h"
 #include "JobOutcome.h"
 #include "JobsInChildHosts.h"
-#include "JsonText.h"
 #include "LoggedCommand.h"
 #include "ResumeReport.h"
 #include "ScratchDirectory.h"
@@ -246,7 +244,7 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     } else {
         jobFiles = listed;
     }
-    std::map<std::string, EarlierOutcome> earlier;
+    EarlierOutcomes earlier;
     if (command.resume) {
         // A report that is not there yet is a run that has not started: one command line
         // serves a scheduler for the first run and for every retry.
@@ -280,9 +278,7 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
         std::string text;
         if (!ReadJobFile(jobFile, jobFile, true, setup, &text)) return kHostError;
         const std::string content = JobContentKey(text);
-        const auto before = earlier.find(JsonString(jobFile));
-        if (before != earlier.end() && before->second.succeeded &&
-            before->second.content == content) {
+        if (earlier.SucceededWith(jobFile, content)) {
             ++settings.alreadySucceeded;
             continue;
         }

@@ -1,8 +1,10 @@
 #include "ResumeReport.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include "HostFiles.h"
+#include "JsonText.h"
 
 namespace ZYLBatch {
 
@@ -11,54 +13,131 @@ namespace {
 // A report of a million jobs stays well below this.
 constexpr std::size_t kReportLimit = std::size_t{1} << 30;
 
-// The JSON string literal that starts at text[at], quotes included; empty when it does not end.
-std::string StringLiteral(const std::string& text, std::size_t at) {
-    if (at >= text.size() || text[at] != '"') return {};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the JSON string literal that starts at text[at] ends, just past its closing quote; npos
+// when it does not end.
+std::size_t LiteralEnd(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '"') return std::string_view::npos;
     for (std::size_t i = at + 1; i < text.size(); ++i) {
         if (text[i] == '\\') {
             ++i;
         } else if (text[i] == '"') {
-            return text.substr(at, i + 1 - at);
+            return i + 1;
         }
     }
-    return {};
+    return std::string_view::npos;
+}
+
+// The JSON string literal that starts at text[at], quotes included; empty when it does not end.
+std::string StringLiteral(std::string_view text, std::size_t at) {
+    const std::size_t end = LiteralEnd(text, at);
+    if (end == std::string_view::npos) return {};
+    return std::string(text.substr(at, end - at));
 }
 
 // The value of a string field after the job's own: no escaped text holds ',"' (every quote in a
 // string is escaped), so the first match is the field.
-std::string FieldAfter(const std::string& line, std::size_t from, const std::string& name) {
+std::string FieldAfter(std::string_view line, std::size_t from, const std::string& name) {
     const std::string key = ",\"" + name + "\":";
     const std::size_t at = line.find(key, from);
     if (at == std::string::npos) return {};
     return StringLiteral(line, at + key.size());
 }
 
+// Whether the line is one JSON object that its last byte closes: a line cut anywhere before its
+// end leaves a string, an array or the object open.
+bool IsWholeObject(std::string_view line) {
+    if (line.empty() || line.front() != '{') return false;
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            const std::size_t end = LiteralEnd(line, i);
+            if (end == std::string_view::npos) return false;
+            i = end - 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1 == line.size();
+        }
+    }
+    return false;
+}
+
+// The literal with each "\\" (a backslash) and "\/" as "/", other escapes as they stand.
+std::string SeparatorBlind(const std::string& literal) {
+    std::string blind;
+    blind.reserve(literal.size());
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) {
+            const char escaped = literal[++i];
+            if (escaped == '\\' || escaped == '/') {
+                blind += '/';
+            } else {
+                blind += '\\';
+                blind += escaped;
+            }
+        } else {
+            blind += literal[i];
+        }
+    }
+    return blind;
+}
+
+bool IsSuccessWith(const EarlierOutcome& outcome, const std::string& content) {
+    return outcome.succeeded && outcome.content == content;
+}
+
+void ReadJobLine(std::string_view line, EarlierOutcomes& outcomes) {
+    static const std::string head = "{\"job\":";
+    if (line.compare(0, head.size(), head) != 0 || !IsWholeObject(line)) return;
+    const std::string job = StringLiteral(line, head.size());
+    if (job.empty()) return;
+    const std::size_t rest = head.size() + job.size();
+    EarlierOutcome outcome;
+    outcome.succeeded = FieldAfter(line, rest, "outcome") == "\"succeeded\"";
+    const std::string content = FieldAfter(line, rest, "content");
+    if (content.size() > 2) outcome.content = content.substr(1, content.size() - 2);
+    outcomes.Record(job, outcome);
+}
+
 }  // namespace
 
-bool ReadEarlierOutcomes(const std::string& path, std::map<std::string, EarlierOutcome>& outcomes,
-                         SystemError& error) {
+void EarlierOutcomes::Record(const std::string& jobLiteral, const EarlierOutcome& outcome) {
+    m_byName[jobLiteral] = outcome;
+    m_bySeparatorBlindName[SeparatorBlind(jobLiteral)] = outcome;
+}
+
+bool EarlierOutcomes::SucceededWith(const std::string& jobFile, const std::string& content) const {
+    const std::string literal = JsonString(jobFile);
+    const auto blind = m_bySeparatorBlindName.find(SeparatorBlind(literal));
+    if (blind == m_bySeparatorBlindName.end() || !IsSuccessWith(blind->second, content)) {
+        return false;
+    }
+    const auto spelt = m_byName.find(literal);
+    return spelt == m_byName.end() || IsSuccessWith(spelt->second, content);
+}
+
+bool ReadEarlierOutcomes(const std::string& path, EarlierOutcomes& outcomes, SystemError& error) {
     std::string text;
     if (!ReadRegularFileUpTo(path, kReportLimit, text, error)) return false;
     if (text.size() > kReportLimit) {
         error = {EFBIG, "larger than the limit of 1 GiB"};
         return false;
     }
-    const std::string head = "{\"job\":";
+    const std::string_view report = text;
     std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) break;  // cut short
-        const std::string line = text.substr(at, end - at);
+    while (at < report.size()) {
+        std::size_t end = report.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = report.size();
+        std::string_view line = report.substr(at, end - at);
+        if (line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        ReadJobLine(line, outcomes);
         at = end + 1;
-        if (line.compare(0, head.size(), head) != 0 || line.back() != '}') continue;
-        const std::string job = StringLiteral(line, head.size());
-        if (job.empty()) continue;
-        const std::size_t rest = head.size() + job.size();
-        EarlierOutcome outcome;
-        outcome.succeeded = FieldAfter(line, rest, "outcome") == "\"succeeded\"";
-        const std::string content = FieldAfter(line, rest, "content");
-        if (content.size() > 2) outcome.content = content.substr(1, content.size() - 2);
-        outcomes[job] = outcome;
+        if (end + 1 < report.size() && report[end] == '\r' && report[end + 1] == '\n') ++at;
     }
     return true;
 }

@@ -138,23 +138,122 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
         "{\"job\":\"b.job\",\"outcome\":\"not started\",\"content\":\"5:bb\"}\n"
         "{\"job\":\"d.job\",\"outcome\":\"succeeded\",\"content\":\"5:d";
     ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
-    std::map<std::string, ZYLBatch::EarlierOutcome> outcomes;
+    ZYLBatch::EarlierOutcomes outcomes;
     ZYLSystem::SystemError error;
     ASSERT_TRUE(
         ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
         << error.text;
-    EXPECT_EQ(outcomes.size(), 4u);
-    EXPECT_TRUE(outcomes["\"a.job\""].succeeded);
-    EXPECT_EQ(outcomes["\"a.job\""].content, "5:a2");
-    EXPECT_FALSE(outcomes["\"b.job\""].succeeded);
-    EXPECT_FALSE(outcomes["\"c.job\""].succeeded);
-    EXPECT_FALSE(outcomes[ZYLBatch::JsonString(tricky)].succeeded);
-    EXPECT_EQ(outcomes[ZYLBatch::JsonString(tricky)].content, "");
-    EXPECT_EQ(outcomes.count("\"d.job\""), 0u);
+    EXPECT_TRUE(outcomes.SucceededWith("a.job", "5:a2"));
+    EXPECT_FALSE(outcomes.SucceededWith("a.job", "5:aa")) << "another content ran";
+    EXPECT_FALSE(outcomes.SucceededWith("b.job", "5:bb"));
+    EXPECT_FALSE(outcomes.SucceededWith("c.job", "5:cc"));
+    EXPECT_FALSE(outcomes.SucceededWith(tricky, ""));
+    EXPECT_FALSE(outcomes.SucceededWith(tricky, "1:2.job"));
+    EXPECT_FALSE(outcomes.SucceededWith("d.job", "5:d"));
+    EXPECT_FALSE(outcomes.SucceededWith("e.job", ""));
 
     EXPECT_FALSE(
         ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "none"), outcomes, error));
     EXPECT_FALSE(error.text.empty());
+}
+
+// Whether the job (content 5:aa) succeeded by the last of its lines in the report text.
+bool SucceededIn(const std::string& text, const std::string& job = "a.job") {
+    const ZYLTest::TempDir dir;
+    ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
+    ZYLBatch::EarlierOutcomes outcomes;
+    ZYLSystem::SystemError error;
+    EXPECT_TRUE(
+        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
+        << error.text;
+    return outcomes.SucceededWith(job, "5:aa");
+}
+
+std::string JobLine(const std::string& jobLiteral, const std::string& outcome) {
+    return "{\"job\":" + jobLiteral + ",\"outcome\":\"" + outcome +
+           "\",\"cause\":null,\"content\":\"5:aa\"}";
+}
+
+// A report edited or copied on Windows reads as the one written: its lines may end in CR LF or a
+// bare CR, start with a byte order mark, and the last may lack its line end; what is not one
+// whole job object (a line cut short) is passed over, whatever bytes it holds.
+TEST(EarlierOutcomes, LineEndsAndMarksOfAnEditedReport) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string ok = JobLine("\"a.job\"", "succeeded");
+    const std::string failed = JobLine("\"a.job\"", "failed");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"LF", ok + "\n", true},
+        {"CR LF", ok + "\r\n", true},
+        {"CR LF, the later line counts", ok + "\r\n" + failed + "\r\n", false},
+        {"CR LF, the later line counts too", failed + "\r\n" + ok + "\r\n", true},
+        {"bare CR", failed + "\r" + ok + "\r", true},
+        {"bare CR, the later line counts", ok + "\r" + failed, false},
+        {"empty lines between", "\r\n\r\n" + failed + "\n\n\r\r" + ok + "\r\n\r\n", true},
+        {"a byte order mark", bom + ok + "\r\n", true},
+        {"a byte order mark where two reports were joined", failed + "\r\n" + bom + ok, true},
+        {"only a byte order mark", bom, false},
+        {"no line end after the last line", failed + "\n" + ok, true},
+        {"the last line cut short", ok + "\n" + failed.substr(0, failed.size() - 1), true},
+        {"cut after a brace in a string, a line begun after it",
+         ok + "\r\n{\"job\":\"a.job\",\"outcome\":\"failed\",\"cause\":\"{x}\n", true},
+        {"cut after an escaped quote", ok + "\n" + failed.substr(0, failed.size() - 2) + "\\\"}",
+         true},
+        {"the whole line and more after it", ok + "}\n", false},
+        {"not UTF-8 in another field",
+         failed + "\n" + ok.substr(0, ok.size() - 1) +
+             ",\"stderr\":\"\xFF\xC0\x80\xED\xA0\x80\"}\n",
+         true},
+        {"a cut line of bytes that are not UTF-8", ok + "\n{\"job\":\"a.job\xFF\xFE", true},
+        {"UTF-16 (not read)", std::string("{\0\"\0j\0o\0b\0\"\0", 12) + "\r\0\n\0", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SucceededIn(c.text), c.succeeded) << c.name;
+}
+
+// A report resumes on the other system: a job is known by its name with "\" and "/" as one (the
+// literal's "\/" too), and by nothing looser. A name spelt with both separators in one report
+// counts as succeeded only where every line that could be its last says so.
+TEST(EarlierOutcomes, AJobIsKnownWhateverItsSeparators) {
+    struct Case {
+        std::string reportJob;  // the JSON literal in the report
+        std::string job;        // the job file of the resumed run
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {R"("jobs\\j1.job")", "jobs/j1.job", true},
+        {R"("jobs/j1.job")", "jobs\\j1.job", true},
+        {R"("jobs\/j1.job")", "jobs/j1.job", true},
+        {R"("a\\b/c\\j1.job")", "a/b\\c/j1.job", true},
+        {R"("C:\\jobs\\j1.job")", "C:/jobs/j1.job", true},
+        {R"("C:\\jobs\\j1.job")", "/jobs/j1.job", false},
+        {R"("\\\\server\\share\\j1.job")", "//server/share/j1.job", true},
+        {R"("Jobs\\j1.job")", "jobs/j1.job", false},
+        {R"("jobs\\\\j1.job")", "jobs/j1.job", false},
+        {R"("jobs\\j1.job")", "./jobs/j1.job", false},
+        {R"("jobs\\j1.job")", "jobs/j1.jo", false},
+        {R"("jobs\n1.job")", "jobs/n1.job", false},
+        {R"("jobs\\n1.job")", "jobs/n1.job", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SucceededIn(JobLine(c.reportJob, "succeeded") + "\n", c.job), c.succeeded)
+            << c.reportJob << " for " << c.job;
+    }
+    // On POSIX "x\y.job" and "x/y.job" are two files: the success of one is not the other's.
+    const std::string slash = R"("x/y.job")";
+    const std::string backslash = R"("x\\y.job")";
+    const std::string failedThenOk =
+        JobLine(backslash, "failed") + "\n" + JobLine(slash, "succeeded") + "\n";
+    EXPECT_TRUE(SucceededIn(failedThenOk, "x/y.job"));
+    EXPECT_FALSE(SucceededIn(failedThenOk, "x\\y.job"));
+    const std::string okThenFailed =
+        JobLine(slash, "succeeded") + "\n" + JobLine(backslash, "failed") + "\n";
+    EXPECT_FALSE(SucceededIn(okThenFailed, "x/y.job"));
+    EXPECT_FALSE(SucceededIn(okThenFailed, "x\\y.job"));
 }
 
 }  // namespace
