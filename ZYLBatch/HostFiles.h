@@ -16,6 +16,9 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // A path that the job names with backslashes, as the system opens it: on POSIX every backslash is
 // a slash; Windows takes it as it is.
 std::string SystemPathText(const std::string& jobPath);
+// Whether the letter case of a file name's extension is part of it: on POSIX "B.JOB" is not a
+// "*.job" file; Windows lists it as one.
+bool ExtensionsKeepLetterCase();
 
 // The path as the host's open calls take it: on Windows the W form, in the system layer's long
 // form once it is too long for a plain path (ZYLLongPath.h); on POSIX the path as it is.

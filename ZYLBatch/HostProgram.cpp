@@ -306,8 +306,13 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
 
 int Run(const HostCommand& command) {
     std::vector<std::string> files;
+    std::vector<std::string> warnings;
     SystemError error;
-    if (!ExpandJobList(command.jobFiles, files, error)) return HostError(error.text);
+    const bool listed = ExpandJobList(command.jobFiles, files, warnings, error);
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(warning).c_str());
+    }
+    if (!listed) return HostError(error.text);
     // What only a run of child hosts does, it does for one job file too.
     const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
                            command.timeout != 0 || command.haltAfter != 0;

@@ -16,4 +16,8 @@ std::string SystemPathText(const std::string& jobPath) {
     return ZYLSystem::SlashSeparated(jobPath);
 }
 
+bool ExtensionsKeepLetterCase() {
+    return true;
+}
+
 }  // namespace ZYLBatch

@@ -15,4 +15,8 @@ std::string SystemPathText(const std::string& jobPath) {
     return jobPath;
 }
 
+bool ExtensionsKeepLetterCase() {
+    return false;
+}
+
 }  // namespace ZYLBatch

@@ -188,21 +188,60 @@ TEST(JobList, DirectoriesGiveTheirJobFilesByNameAndFilesStayAsNamed) {
     TempDir dir;
     const fs::path jobs = dir.Path() / "jobs";
     fs::create_directories(jobs / "skipped.job");  // a directory, not a job file
-    for (const char* name : {"b.job", "a.job", "Z.job", "notes.txt", "c.job.bak"}) {
+    fs::create_directories(jobs / "SKIPPED.JOB");  // nor in other letters
+    for (const char* name : {"b.job", "a.job", "Z.job", "C.JOB", "d.Job", "notes.txt", "c.job.bak",
+                             "e.jobs", ".job"}) {
         ZYLTest::WriteFile(jobs / name, "");
     }
     std::vector<std::string> list;
+    std::vector<std::string> warnings;
     ZYLSystem::SystemError error;
-    EXPECT_TRUE(ZYLBatch::ExpandJobList({"first.job", Utf8(jobs), "missing.job"}, list, error));
+    EXPECT_TRUE(
+        ZYLBatch::ExpandJobList({"first.job", Utf8(jobs), "missing.job"}, list, warnings, error));
     EXPECT_EQ(error.text, "");
+    // Bytewise order: capitals before small letters, whatever the system.
+#if defined(_WIN32)
+    const std::vector<std::string> expected{
+        "first.job",          Utf8(jobs / "C.JOB"), Utf8(jobs / "Z.job"), Utf8(jobs / "a.job"),
+        Utf8(jobs / "b.job"), Utf8(jobs / "d.Job"), "missing.job"};
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+#else
     const std::vector<std::string> expected{"first.job", Utf8(jobs / "Z.job"), Utf8(jobs / "a.job"),
                                             Utf8(jobs / "b.job"), "missing.job"};
+    const std::vector<std::string> named{
+        Utf8(jobs) +
+        ": warning: not taken, as only the extension \".job\" in small letters "
+        "names a job file here: C.JOB, d.Job"};
+    EXPECT_EQ(warnings, named);
+#endif
     EXPECT_EQ(list, expected);
 
     fs::create_directories(dir.Path() / "empty");
-    EXPECT_FALSE(ZYLBatch::ExpandJobList({Utf8(jobs), Utf8(dir.Path() / "empty")}, list, error));
+    EXPECT_FALSE(
+        ZYLBatch::ExpandJobList({Utf8(jobs), Utf8(dir.Path() / "empty")}, list, warnings, error));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(error.text, Utf8(dir.Path() / "empty") + ": the directory holds no *.job file");
+}
+
+// A directory whose only job files have the extension in capitals: taken on Windows; on POSIX
+// named in the warning, beside the error that the directory holds none.
+TEST(JobList, AnExtensionInCapitalsIsTakenOrNamed) {
+    TempDir dir;
+    ZYLTest::WriteFile(dir.Path() / "A.JOB", "");
+    std::vector<std::string> list;
+    std::vector<std::string> warnings;
+    ZYLSystem::SystemError error;
+    const bool listed = ZYLBatch::ExpandJobList({Utf8(dir.Path())}, list, warnings, error);
+#if defined(_WIN32)
+    EXPECT_TRUE(listed) << error.text;
+    EXPECT_EQ(list, std::vector<std::string>{Utf8(dir.Path() / "A.JOB")});
+    EXPECT_TRUE(warnings.empty());
+#else
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(error.text, Utf8(dir.Path()) + ": the directory holds no *.job file");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("here: A.JOB"), std::string::npos) << warnings[0];
+#endif
 }
 
 }  // namespace

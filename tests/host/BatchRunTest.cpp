@@ -1160,6 +1160,73 @@ TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {
 }
 
 // A failed job starts again, up to --retries times; the report counts its attempts.
+// A report edited on Windows (a byte order mark, CR LF, no line end after the last line) or
+// written on the other system resumes as written: a job found in the relative directory "jobs" is
+// "jobs\j0.job" on Windows and "jobs/j0.job" on POSIX, and either resumes the other.
+TEST_F(ManyMachines, AReportEditedOrWrittenOnTheOtherSystemResumes) {
+    Jobs(3);
+    const std::string report = Path("r.jsonl");
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir.Path());
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    EXPECT_EQ(RunReported({"jobs"}, report, jobs, summary).exitStatus, 0);
+    const std::string written = ReadFile(ZYLTest::FromUtf8(report));
+#if defined(_WIN32)
+    EXPECT_EQ(jobs.count(R"("jobs\\j0.job")"), 1u) << written;
+#else
+    EXPECT_EQ(jobs.count(R"("jobs/j0.job")"), 1u) << written;
+#endif
+    std::string edited = "\xEF\xBB\xBF";
+    for (const std::string& line : Lines(written)) {
+        if (!line.empty()) edited += (edited.size() > 3 ? "\r\n" : "") + line;
+    }
+    std::string otherSystems = written;
+    for (const auto& [literal, line] : jobs) {
+        const std::string name = literal.substr(1, literal.size() - 2);
+        std::string other = name.find('/') != std::string::npos ? "jobs\\\\" : "jobs/";
+        other += name.substr(name.find_last_of("/\\") + 1);
+        otherSystems.replace(otherSystems.find(literal), literal.size(), "\"" + other + "\"");
+    }
+    for (const fs::path& index : fs::directory_iterator(m_dir.Path() / "out")) fs::remove(index);
+    const std::pair<const char*, std::string> variants[] = {{"edited", edited},
+                                                            {"other system's", otherSystems}};
+    for (const auto& [name, text] : variants) {
+        SCOPED_TRACE(name);
+        ZYLTest::WriteFile(m_dir.Path() / "earlier.jsonl", text);
+        std::map<std::string, std::string> resumed;
+        const ProgramRun run =
+            RunReported({"jobs", "--resume", "earlier.jsonl"}, "again.jsonl", resumed, summary);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(Field(summary, "already_succeeded"), "3") << summary;
+        EXPECT_TRUE(resumed.empty()) << resumed.begin()->second;
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran again";
+}
+
+// Every *.job file of a directory is taken where the system lists it for "*.job" (Windows: any
+// letter case); on POSIX one warning names the files of another letter case, not taken.
+TEST_F(ManyMachines, EveryJobFileOfADirectoryIsTakenOrNamed) {
+    Job("a.job", "a");
+    Job("B.JOB", "B");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    const ProgramRun run = RunReported({Path("jobs")}, Path("r.jsonl"), jobs, summary);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+#if defined(_WIN32)
+    EXPECT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "B.ZYLNxoIdx"));
+#else
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(run.err, "ZYLBatch: " + Path("jobs") +
+                           ": warning: not taken, as only the extension \".job\" in small "
+                           "letters names a job file here: B.JOB\n");
+#endif
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+}
+
 TEST_F(ManyMachines, RetriesStartAFailedJobAgain) {
     const std::string a = Job("a.job", "a");
     const std::string bad = Job("bad.job", "", false);
