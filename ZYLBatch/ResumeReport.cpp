@@ -1,5 +1,6 @@
 #include "ResumeReport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -127,17 +128,24 @@ bool ReadEarlierOutcomes(const std::string& path, EarlierOutcomes& outcomes, Sys
         return false;
     }
     const std::string_view report = text;
-    std::size_t at = 0;
-    while (at < report.size()) {
-        std::size_t end = report.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = report.size();
-        std::string_view line = report.substr(at, end - at);
+    // The search for line ends looks at each byte twice at most, whatever they are: the next LF
+    // is looked for again only once the lines that bare CRs end have passed it. The LF of a CR LF
+    // ends an empty line.
+    std::size_t lineFeed = std::min(report.find('\n'), report.size());
+    for (std::size_t at = 0; at < report.size();) {
+        if (report[at] == '\n' || report[at] == '\r') {
+            ++at;
+            continue;
+        }
+        if (lineFeed < at) lineFeed = std::min(report.find('\n', at), report.size());
+        const std::size_t length =
+            std::min(lineFeed - at, report.substr(at, lineFeed - at).find('\r'));
+        std::string_view line = report.substr(at, length);
         if (line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
             line.remove_prefix(kByteOrderMark.size());
         }
         ReadJobLine(line, outcomes);
-        at = end + 1;
-        if (end + 1 < report.size() && report[end] == '\r' && report[end + 1] == '\n') ++at;
+        at += length;
     }
     return true;
 }
