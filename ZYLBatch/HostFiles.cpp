@@ -51,19 +51,6 @@ std::FILE* OpenForWriting(const std::string& path, bool append, SystemError& err
     return OpenFile(path, append ? "ab" : "wb", error);
 }
 
-bool WriteNewFile(const std::string& path, const std::string& content, SystemError& error) {
-    std::FILE* file = OpenNewFile(path, error);
-    if (!file) return false;
-    SystemError written;
-    errno = 0;
-    NoteWriteFailure(std::fwrite(content.data(), 1, content.size(), file) != content.size(),
-                     written);
-    errno = 0;
-    NoteWriteFailure(std::fclose(file) != 0, written);
-    if (written) error = written;
-    return !written;
-}
-
 void NoteWriteFailure(bool failed, SystemError& firstError) {
     if (failed && !firstError) firstError = ErrnoFailure(errno != 0 ? errno : EIO);
 }

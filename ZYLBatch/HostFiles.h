@@ -32,11 +32,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode, SystemError& erro
 // directory is refused with the error "not a regular file". Null with the error on failure.
 std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error);
 
-// Creates the file for binary writing, only readable and writable by its owner where the system
-// has such modes; a file (or, on POSIX, a symbolic link) of that name already there is an error.
-// Null with the error on failure.
-std::FILE* OpenNewFile(const std::string& path, SystemError& error);
-
 // Makes the directory and its parents where they are missing. False with the error.
 bool MakeDirectories(const std::string& path, SystemError& error);
 
@@ -54,9 +49,6 @@ bool ReadRegularFileUpTo(const std::string& path, std::size_t limit, std::string
 // Opens the file for binary writing: created or truncated, or with append created or appended to.
 // Null with the error on failure.
 std::FILE* OpenForWriting(const std::string& path, bool append, SystemError& error);
-
-// Writes content into a new file (see OpenNewFile). False with the error.
-bool WriteNewFile(const std::string& path, const std::string& content, SystemError& error);
 
 // Keeps the cause of a file's first failed write, from errno, when failed and no cause is kept
 // yet: by the time the file is closed, errno tells nothing about it.

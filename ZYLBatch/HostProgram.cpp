@@ -283,11 +283,12 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
             continue;
         }
         const std::string copy = scratch.File(std::to_string(jobs.size()) + ".job");
+        FileIdentity identity;
         SystemError error;
-        if (!WriteNewFile(copy, text, error)) {
+        if (!WritePrivateFile(copy, text, identity, error)) {
             return HostError(copy + ": cannot write: " + error.text);
         }
-        jobs.push_back({jobFile, JobIndexPath(setup), copy, content});
+        jobs.push_back({jobFile, JobIndexPath(setup), copy, content, identity});
     }
     JobLibrary library;
     const std::optional<std::string> path = LoadLibrary(command, library);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "BatchReport.h"
+#include "CheckedCopy.h"
 #include "ChildHosts.h"
 #include "FileKeys.h"
 #include "HostError.h"
@@ -285,7 +286,8 @@ class Batch {
                                                  "--",
                                                  m_jobs[i].checkedCopy};
         SystemError error;
-        if (!children.Start(i, m_program, arguments, m_files[i].output, error)) {
+        if (!IsTheCheckedCopy(m_jobs[i], error) ||
+            !children.Start(i, m_program, arguments, m_files[i].output, error)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + error.text);
             record.outcome = JobRecord::Outcome::Failed;
             record.cause = "cannot start the job's host: " + error.text;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "PrivateFiles.h"
+
 namespace ZYLBatch {
 
 class ChildHosts;
@@ -18,6 +20,7 @@ struct BatchJob {
     std::optional<std::string> index;  // the index file the job will write, if it names one
     std::string checkedCopy;           // the job file's text as it was checked, which the job runs
     std::string content;               // JobContentKey of that text
+    FileIdentity copyIdentity;         // the checked copy as it was made
 };
 
 struct BatchSettings {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "HostFiles.h"
+#include "PrivateFiles.h"
 
 namespace ZYLBatch {
 
@@ -25,14 +26,17 @@ bool ScratchDirectory::Make(SystemError& failure) {
     std::mt19937_64 random(
         seed() ^
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Private whatever the umask: in a shared temporary directory no one else may put a file of
+    // the run's into it, take one out or replace one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
-        if (fs::create_directory(candidate, error)) {
+        if (MakePrivateDirectory(Utf8FromPath(candidate), failure)) {
             m_path = candidate;
             return true;
         }
+        if (failure.code != EEXIST) return false;
     }
-    failure = error ? ErrorCodeFailure(error) : SystemError{EEXIST, "no free name"};
+    failure = SystemError{EEXIST, "no free name"};
     return false;
 }
 

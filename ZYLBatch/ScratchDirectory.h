@@ -1,6 +1,7 @@
 // A batch run's own directory for the files of its jobs that have no place of their own (their
 // logs and states without --log-dir and --state-dir, what their hosts write, the checked copies of
-// the job files): $TMPDIR/ZYLBatch-<n>/, fresh for the run and removed at its end.
+// the job files): $TMPDIR/ZYLBatch-<n>/, fresh for the run, entered by its owner only, and removed
+// at its end.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,8 @@ class ScratchDirectory {
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // Makes a directory of a new name in the system's temporary directory. False with the error.
+    // Makes a private directory (MakePrivateDirectory) of a new name in the system's temporary
+    // directory. False with the error.
     bool Make(SystemError& failure);
 
     // The absolute path of a file in it.

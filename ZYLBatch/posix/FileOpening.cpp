@@ -46,18 +46,6 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
     return file;
 }
 
-// Never a file that is there already, nor one that a symbolic link of that name points to.
-std::FILE* OpenNewFile(const std::string& path, SystemError& error) {
-    const int fd = open(PathForOpening(path).c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!file) {
-        error = ErrnoFailure(errno);
-        if (fd >= 0) close(fd);
-    }
-    return file;
-}
-
 bool MakeDirectories(const std::string& path, SystemError& error) {
     std::error_code code;
     const std::filesystem::path directory = PathFromUtf8(path);

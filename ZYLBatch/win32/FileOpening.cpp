@@ -82,13 +82,6 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
     return StreamOf(handle, how, "rb", error);
 }
 
-// Never a file that is there already.
-std::FILE* OpenNewFile(const std::string& path, SystemError& error) {
-    const OpenMode how{GENERIC_WRITE, CREATE_NEW, 0};
-    const HANDLE handle = OpenHandle(path, how, error);
-    return handle ? StreamOf(handle, how, "wb", error) : nullptr;
-}
-
 // Each missing level made from the deepest one that exists, each in the long form past its limit.
 bool MakeDirectories(const std::string& path, SystemError& error) {
     const std::filesystem::path directory = PathFromUtf8(path);

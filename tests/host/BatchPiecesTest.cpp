@@ -1,5 +1,5 @@
 // The pieces of a batch run that need no child process: the JSON escaping of the report, how a
-// job's end is judged, the job list of a directory.
+// job's end is judged, the job list of a directory, the run's private files.
 #include <gtest/gtest.h>
 
 #include "BatchReport.h"
@@ -7,9 +7,16 @@
 #include "JobOutcome.h"
 #include "JsonText.h"
 #include "LoggedCommand.h"
+#include "PrivateFiles.h"
+#include "ScratchDirectory.h"
 #include "ShownText.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -241,6 +248,90 @@ TEST(JobList, AnExtensionInCapitalsIsTakenOrNamed) {
     EXPECT_EQ(error.text, Utf8(dir.Path()) + ": the directory holds no *.job file");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("here: A.JOB"), std::string::npos) << warnings[0];
+#endif
+}
+
+// The run's directory and its copies are its owner's alone whatever the umask, no name already
+// there (a link included) is written through, and a file put in the place of a copy is told from
+// it.
+TEST(PrivateFiles, MadePrivateWhateverTheUmaskAndKnownAgainByWhatWasMade) {
+    TempDir dir;
+    const ScopedEnv tmpdir("TMPDIR", dir.Str());
+    const ScopedEnv tmp("TMP", dir.Str());
+    ZYLSystem::SystemError error;
+#if !defined(_WIN32)
+    for (const mode_t mask : {mode_t{0}, mode_t{0777}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const mode_t previous = umask(mask);
+        ZYLBatch::ScratchDirectory scratch;
+        const bool made = scratch.Make(error);
+        ZYLBatch::FileIdentity identity;
+        const bool written =
+            made && ZYLBatch::WritePrivateFile(scratch.File("0.job"), "x", identity, error);
+        umask(previous);
+        ASSERT_TRUE(made && written) << error.text;
+        struct stat status {};
+        ASSERT_EQ(stat(fs::path(scratch.File("0.job")).parent_path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+        ASSERT_EQ(stat(scratch.File("0.job").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+    }
+#endif
+    const auto at = [&](const char* name) { return Utf8(dir.Path() / name); };
+    ZYLBatch::FileIdentity identity;
+    ASSERT_TRUE(ZYLBatch::WritePrivateFile(at("copy"), "checked", identity, error)) << error.text;
+    EXPECT_EQ(ZYLTest::ReadFile(at("copy")), "checked");
+    EXPECT_TRUE(ZYLBatch::IsTheFileWritten(at("copy"), identity, error)) << error.text;
+    EXPECT_FALSE(ZYLBatch::WritePrivateFile(at("copy"), "again", identity, error));
+    EXPECT_EQ(ZYLTest::ReadFile(at("copy")), "checked");
+
+    // Each case puts something in the copy's place, or takes it away.
+    struct Case {
+        const char* what;
+        void (*replace)(const fs::path& copy);
+        std::string cause;
+    };
+    std::vector<Case> cases{
+        {"another file renamed over it",
+         [](const fs::path& copy) {
+             ZYLTest::WriteFile(copy.string() + ".new", "planted");
+             fs::rename(copy.string() + ".new", copy);
+         },
+         "another file stands in its place"},
+        {"removed", [](const fs::path& copy) { fs::remove(copy); },
+         ZYLSystem::ErrorFromErrno(ENOENT).text},
+    };
+#if !defined(_WIN32)
+    cases.push_back({"a symbolic link to a file of the same content",
+                     [](const fs::path& copy) {
+                         fs::rename(copy, copy.string() + ".moved");
+                         fs::create_symlink(copy.string() + ".moved", copy);
+                     },
+                     "a symbolic link stands in its place"});
+    if (geteuid() == 0) {
+        cases.push_back(
+            {"given to another user",
+             [](const fs::path& copy) { ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0); },
+             "its owner changed"});
+    }
+#endif
+    for (const Case& replaced : cases) {
+        SCOPED_TRACE(replaced.what);
+        fs::remove_all(dir.Path() / "case");
+        fs::create_directories(dir.Path() / "case");
+        const fs::path copy = dir.Path() / "case" / "copy";
+        ASSERT_TRUE(ZYLBatch::WritePrivateFile(Utf8(copy), "checked", identity, error));
+        replaced.replace(copy);
+        error = {};
+        EXPECT_FALSE(ZYLBatch::IsTheFileWritten(Utf8(copy), identity, error));
+        EXPECT_EQ(error.text, replaced.cause);
+    }
+
+#if !defined(_WIN32)
+    // A link of that name is not followed, not even one that leads nowhere yet.
+    fs::create_symlink(dir.Path() / "target", dir.Path() / "link");
+    EXPECT_FALSE(ZYLBatch::WritePrivateFile(at("link"), "x", identity, error));
+    EXPECT_FALSE(fs::exists(dir.Path() / "target"));
 #endif
 }
 

@@ -876,6 +876,78 @@ TEST_F(HeldBatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// Under umask 000, another user on the machine (nobody) goes for the checked copy of a job that
+// waits for its slot while root's run holds its first job: the copy of b is taken out and their own
+// job put in its place; where the temporary directory lets them rename what is in it, the run's
+// whole directory is moved aside and one of theirs put in its place. Their job never runs: the
+// run's directory lets no one else in, and a copy that is not the file the run wrote fails its job.
+TEST_F(HeldBatchRun, AnotherUserCannotPutAJobInTheRunsPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the attack as another user";
+    const std::string planted = ReadFile(ZYLTest::FromUtf8(Job("planted.job", "planted")));
+    struct Case {
+        const char* what;
+        fs::perms temporary;  // of TMPDIR
+        bool movesTheDirectory;
+        const char* bOutcome;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"the copy replaced, in a sticky temporary directory",
+         fs::perms::all | fs::perms::sticky_bit, false, "\"succeeded\"", "null"},
+        {"the run's directory replaced, in a temporary directory without the sticky bit",
+         fs::perms::all, true, "\"failed\"", "another file stands in its place"},
+    };
+    struct ScopedUmask {
+        const mode_t previous = umask(0);
+        ~ScopedUmask() { umask(previous); }
+    } everythingForEveryone;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path temporary = m_dir.Path() / "tmp";
+        fs::remove_all(temporary);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directories(temporary);
+        fs::create_directories(m_dir.Path() / "out");
+        fs::permissions(temporary, c.temporary);
+        ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
+        fs::remove(ZYLTest::FromUtf8(m_hold));
+        fs::remove(ZYLTest::FromUtf8(m_hold + ".pid"));
+        fs::remove(ZYLTest::FromUtf8(m_report));
+        const pid_t runner = StartRunner({});
+        ASSERT_GT(runner, 0);
+        const bool held = HeldGenerator() > 0;
+        const std::string attack = ZYLTest::RunUnprivileged([&] {
+            std::string scratch;
+            for (const auto& entry : fs::directory_iterator(temporary)) scratch = entry.path();
+            const std::string copy = scratch + "/1.job";
+            if (c.movesTheDirectory) {
+                if (rename(scratch.c_str(), (scratch + ".aside").c_str()) != 0 ||
+                    mkdir(scratch.c_str(), 0777) != 0) {
+                    return std::string("refused: ") + std::strerror(errno);
+                }
+            } else if (unlink(copy.c_str()) != 0) {
+                return std::string("refused: ") + std::strerror(errno);
+            }
+            ZYLTest::WriteFile(copy, planted);
+            return std::string("planted");
+        });
+        Release();
+        int status = 0;
+        ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+        ASSERT_TRUE(held) << "no generator held";
+        const std::string out = ReadFile(m_dir.Path() / "runner.out");
+        EXPECT_EQ(attack, c.movesTheDirectory ? "planted" : "refused: Permission denied");
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "planted.ZYLNxoIdx")) << "their job ran";
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(m_report, jobs, summary);
+        const std::string& b = jobs[ZYLBatch::JsonString(Path("jobs/b.job"))];
+        EXPECT_EQ(Field(b, "outcome"), c.bOutcome) << b;
+        EXPECT_NE(Field(b, "cause").find(c.cause), std::string::npos) << b;
+        EXPECT_EQ(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"), !c.movesTheDirectory) << out;
+    }
+}
+
 // A host started with a standard descriptor closed puts the null device there before it opens
 // anything: the state file, the report and the log never receive what belongs on standard output
 // or error (the job's log, the generator's reason).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HostFiles.h"
+#include "PrivateFiles.h"
 #include "ZYLChildProcess.h"
 #include "ZYLSystemError.h"
 #include "ZYLTestSupport.h"
@@ -133,7 +134,10 @@ TEST(WindowsHostLongPaths, EveryFileOfARunOpensPastMaxPath) {
     const std::string a = deep + "\\jobs\\a.job";
     const std::string b = deep + "\\jobs\\b.job";
     for (const std::string& job : {a, b}) {
-        ASSERT_TRUE(ZYLBatch::WriteNewFile(job, kJobWithoutInput, error)) << error.text;
+        ZYLBatch::FileIdentity identity;
+        ASSERT_TRUE(ZYLBatch::WritePrivateFile(job, kJobWithoutInput, identity, error))
+            << error.text;
+        EXPECT_TRUE(ZYLBatch::IsTheFileWritten(job, identity, error)) << error.text;
     }
     const std::string report = deep + "\\r.jsonl";
     const ZYLTest::ProgramRun run = Batch({"run", a, b, "--log-dir", deep + "\\logs", "--state-dir",
