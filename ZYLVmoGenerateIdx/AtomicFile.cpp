@@ -26,7 +26,7 @@ void AtomicFile::Discard() {
     m_temporaryPath.clear();
 }
 
-bool AtomicFile::Create(const std::string& path, Failure& failure) {
+bool AtomicFile::Create(const std::string& path, Failure& failure, bool ownerOnly) {
     m_path = path;
     SystemFile::RemoveTemporaryOnStops();
     const std::string suffix = ".tmp" + SystemFile::ProcessTag() + "-";
@@ -38,7 +38,7 @@ bool AtomicFile::Create(const std::string& path, Failure& failure) {
                                                 std::to_string(attempt)
                                           : path + suffix + std::to_string(attempt);
         int error = 0;
-        switch (SystemFile::CreateTemporary(candidate, m_file, m_temporaryPath, error)) {
+        switch (SystemFile::CreateTemporary(candidate, ownerOnly, m_file, m_temporaryPath, error)) {
             case SystemFile::Created::created:
                 return true;
             case SystemFile::Created::nameTooLong:

@@ -22,7 +22,8 @@ class AtomicFile {
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool Create(const std::string& path, Failure& failure);
+    // With ownerOnly, only the owner may read and write the file (SystemFile::CreateTemporary).
+    bool Create(const std::string& path, Failure& failure, bool ownerOnly = false);
     bool Write(const char* data, size_t size, Failure& failure);
     // Closes the temporary file and renames it over the target.
     bool Commit(Failure& failure);

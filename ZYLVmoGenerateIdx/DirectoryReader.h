@@ -33,6 +33,9 @@ ReadOutcome OpenRootDirectory(const std::string& path, DirectoryJob& job, Failur
 ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& rootPath, DirectoryListing& listing,
                           Failure& failure);
 
+// The separators of this system's paths, none of which a name that ReadDirectory lists holds.
+extern const char kNameSeparators[];
+
 // The job for a subdirectory of a directory that ReadDirectory has listed.
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name);
 

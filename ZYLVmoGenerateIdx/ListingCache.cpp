@@ -1,10 +1,10 @@
 #include "ListingCache.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "AtomicFile.h"
 #include "GeneratorArguments.h"
+#include "ListingCacheChecksum.h"
 #include "SystemFile.h"
 #include "ZYLSeparators.h"
 
@@ -82,22 +82,6 @@ class Reader {
     bool m_failed = false;
 };
 
-// A checksum of eight bytes at a time, quick enough for a cache of some megabytes.
-std::uint64_t Checksum(std::string_view data) {
-    std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ data.size();
-    size_t at = 0;
-    for (; at + 8 <= data.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data.data() + at, 8);
-        hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-        hash ^= hash >> 29;
-    }
-    for (; at < data.size(); ++at) {
-        hash = (hash ^ static_cast<unsigned char>(data[at])) * 0x100000001b3ULL;
-    }
-    return hash ^ (hash >> 32);
-}
-
 // The cache file's name: the index path hashed (the path itself is inside, and checked).
 std::string FileNameFor(const std::string& indexPath) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -114,9 +98,48 @@ std::int64_t Now() {
         .count();
 }
 
+// The warning for a cache file or directory that someone else could have written.
+Failure NotTrusted(Failure distrust) {
+    distrust.action = "listing cache not trusted";
+    return distrust;
+}
+
 bool SameStamp(const DirectoryStamp& left, const DirectoryStamp& right) {
     return left.volume == right.volume && left.idHigh == right.idHigh &&
            left.idLow == right.idLow && left.changed == right.changed;
+}
+
+// Whether the disk reader could have given the name: the walk joins it to its directory's path.
+bool NameFromDisk(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('\0') == std::string_view::npos &&
+           name.find_first_of(kNameSeparators) == std::string_view::npos;
+}
+
+// Hands each entry of a recorded listing to add (its name, whether a directory); false when the
+// listing does not hold together or a name is not one that the disk reader could have given.
+template <typename Add>
+bool EachEntry(std::string_view entries, std::uint32_t count, Add add) {
+    Reader reader(entries);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t sizeAndKind = reader.Number();
+        std::string_view name = reader.Bytes(sizeAndKind >> 1);
+        if (reader.Failed() || !NameFromDisk(name)) return false;
+        add(name, (sizeAndKind & 1) != 0);
+    }
+    return reader.AtEnd();
+}
+
+// The recorded listing into listing; false (and listing cleared) when it does not hold together.
+bool Decode(std::string_view entries, std::uint32_t count, DirectoryListing& listing,
+            bool& subdirectories) {
+    subdirectories = false;
+    const bool whole = EachEntry(entries, count, [&](std::string_view name, bool directory) {
+        listing.Add(name.data(), name.size(), directory);
+        subdirectories = subdirectories || directory;
+    });
+    if (!whole) listing.Clear();
+    return whole;
 }
 
 }  // namespace
@@ -137,7 +160,8 @@ ListingCache::ListingCache(std::string directory, std::chrono::milliseconds wind
     }
     m_window = std::chrono::duration_cast<std::chrono::nanoseconds>(window).count();
     m_directory = directory;
-    m_path = directory + FileNameFor(indexPath);
+    m_name = FileNameFor(indexPath);
+    m_path = directory + m_name;
     // Another generator, another index, or other directories (or another order): another walk.
     PutText(m_header, kVersionText);
     PutText(m_header, indexPath);
@@ -147,15 +171,18 @@ ListingCache::ListingCache(std::string directory, std::chrono::milliseconds wind
 }
 
 void ListingCache::Load() {
-    if (SystemFile::ReadRegularFile(m_path, kLargestCache, m_old) != 0 ||
-        m_old.size() < kMagicSize + kChecksumSize ||
+    Failure distrust;
+    const int error =
+        SystemFile::ReadPrivateFile(m_directory, m_name, kLargestCache, m_old, distrust);
+    if (error == SystemFile::kNotTrusted) m_distrust = NotTrusted(distrust);
+    if (error != 0 || m_old.size() < kMagicSize + kChecksumSize ||
         std::string_view(m_old).substr(0, kMagicSize) != std::string_view(kMagic, kMagicSize)) {
         m_old.clear();
         return;
     }
     Reader checksum(std::string_view(m_old).substr(kMagicSize, kChecksumSize));
     std::string_view body = std::string_view(m_old).substr(kMagicSize + kChecksumSize);
-    if (checksum.Fixed() != Checksum(body) || !Parse(body)) {
+    if (checksum.Fixed() != ListingCacheChecksum(body) || !Parse(body)) {
         m_records.clear();
         m_old.clear();
     }
@@ -165,7 +192,6 @@ bool ListingCache::Parse(std::string_view body) {
     if (body.substr(0, m_header.size()) != m_header) return false;
     std::string_view records = body.substr(m_header.size());
     Reader reader(records);
-    // The listings themselves are checked when they are used, so that loading stays quick.
     std::uint64_t expected = reader.Number();
     if (reader.Failed() || expected > records.size()) return false;
     m_records.reserve(static_cast<size_t>(expected));
@@ -179,7 +205,13 @@ bool ListingCache::Parse(std::string_view body) {
         record.stamp.changed = static_cast<std::int64_t>(reader.Fixed());
         std::uint64_t count = reader.Number();
         record.entries = reader.Text();
-        if (reader.Failed() || count > record.entries.size()) return false;
+        // A name that no directory could hold makes the whole file suspect: this program did not
+        // write it.
+        if (reader.Failed() || count > record.entries.size() ||
+            !EachEntry(record.entries, static_cast<std::uint32_t>(count),
+                       [](std::string_view, bool) {})) {
+            return false;
+        }
         record.count = static_cast<std::uint32_t>(count);
         record.whole = records.substr(begin, reader.At() - begin);
         record.number = m_records.size();
@@ -189,31 +221,6 @@ bool ListingCache::Parse(std::string_view body) {
     m_used.assign(m_records.size(), 0);
     return true;
 }
-
-namespace {
-
-// The recorded listing into listing; false (and listing cleared) when it does not hold together.
-bool Decode(std::string_view entries, std::uint32_t count, DirectoryListing& listing,
-            bool& subdirectories) {
-    Reader reader(entries);
-    subdirectories = false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint64_t sizeAndKind = reader.Number();
-        std::string_view name = reader.Bytes(sizeAndKind >> 1);
-        if (reader.Failed() || name.empty() ||
-            name.find_first_of(std::string_view("\0/", 2)) != std::string_view::npos) {
-            listing.Clear();
-            return false;
-        }
-        listing.Add(name.data(), name.size(), (sizeAndKind & 1) != 0);
-        subdirectories = subdirectories || (sizeAndKind & 1) != 0;
-    }
-    if (reader.AtEnd()) return true;
-    listing.Clear();
-    return false;
-}
-
-}  // namespace
 
 ReadOutcome ListingCache::List(DirectoryJob& job, const std::string& key,
                                const std::string& rootPath, DirectoryListing& listing,
@@ -274,16 +281,25 @@ bool ListingCache::Save(Failure& failure) {
     }
     body += m_fresh;
     std::string file(kMagic, kMagicSize);
-    PutFixed(file, Checksum(body));
+    PutFixed(file, ListingCacheChecksum(body));
     file += body;
     AtomicFile cache;
-    int error = SystemFile::MakeDirectory(m_directory);
+    Failure distrust;
+    int error = SystemFile::MakePrivateDirectory(m_directory, distrust);
+    if (error == SystemFile::kNotTrusted) {
+        // Not written where someone else could read or change it.
+        failure = NotTrusted(distrust);
+        return false;
+    }
     if (error != 0) {
         failure.error = error;
         failure.cause.clear();
-    } else if (cache.Create(m_path, failure) && cache.Write(file.data(), file.size(), failure) &&
-               cache.Commit(failure)) {
-        return true;
+    } else if (cache.Create(m_path, failure, true) &&
+               cache.Write(file.data(), file.size(), failure) && cache.Commit(failure)) {
+        // A file that was not trusted is replaced by this one, which the next run can trust.
+        if (m_distrust.cause.empty()) return true;
+        failure = m_distrust;
+        return false;
     }
     failure.action = "cannot write listing cache";
     failure.path = m_path;

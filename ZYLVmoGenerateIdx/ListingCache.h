@@ -1,7 +1,8 @@
 // The listings of an earlier walk, kept in a file of the cache directory for each index, so that
 // a directory whose identity and stamp did not change since is not read again. Every directory is
 // still stamped. A cache that is missing, damaged, of another version, or of other directories
-// answers nothing, and the walk reads everything: the index is the same as without a cache.
+// answers nothing, and the walk reads everything: the index is the same as without a cache. So does
+// a cache that someone else could have written (SystemFile::ReadPrivateFile), with one warning.
 #pragma once
 
 #include <atomic>
@@ -39,7 +40,9 @@ class ListingCache {
                      DirectoryListing& listing, Failure& failure);
 
     // Writes the records of this walk, when they differ from the earlier ones; atomically, so
-    // that a run that stops leaves the earlier cache whole. False with failure when it could not.
+    // that a run that stops leaves the earlier cache whole, and only its owner may read and write
+    // it. False with failure when it could not, or when the cache was not trusted: not written
+    // into a directory that someone else could have written, a file replaced otherwise.
     bool Save(Failure& failure);
 
     // How many directories were listed from the cache, for tests and benchmarks.
@@ -61,7 +64,9 @@ class ListingCache {
 
     std::int64_t m_window = 0;  // nanoseconds before the clock in which a stamp is unknown
     std::string m_directory;
+    std::string m_name;  // of the file in m_directory
     std::string m_path;
+    Failure m_distrust;    // why the file or its directory was not trusted, when it was not
     std::string m_header;  // what the file must begin with after its checksum
     std::string m_old;
     std::unordered_map<std::string_view, Record> m_records;

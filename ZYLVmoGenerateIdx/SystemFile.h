@@ -1,10 +1,12 @@
 // The system's side of the atomic file (AtomicFile.h): creating, writing, closing, renaming and
-// removing one file. Errors are errno values or Windows error codes, as Failure holds them.
+// removing one file; and reading back a file of the user's own (the listing cache). Errors are
+// errno values or Windows error codes, as Failure holds them.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "Failure.h"
 #include "FileHandle.h"
 
 namespace ZYLGenerator {
@@ -13,6 +15,7 @@ namespace SystemFile {
 
 extern const int kDiskFull;    // what a write past the test's byte limit fails with
 extern const int kFileExists;  // what creating fails with once every candidate name was taken
+extern const int kNotTrusted;  // a file or directory that someone else could have written
 
 enum class Created { created, exists, nameTooLong, failed };
 
@@ -29,10 +32,12 @@ std::string DirectoryOf(const std::string& path);
 // the usual size; a file system with smaller entries answers nameTooLong, which is handled too.
 bool NameFits(const std::string& path, size_t extra);
 
-// Creates the file path, which must not exist yet. When created, file is open for writing and
-// temporaryPath names it, noted so that a stop meanwhile removes it; error is set otherwise.
-Created CreateTemporary(const std::string& path, FileHandle& file, std::string& temporaryPath,
-                        int& error);
+// Creates the file path, which must not exist yet; with ownerOnly, only its owner may read and
+// write it (0600 whatever the umask; on Windows as its directory allows). When created, file is
+// open for writing and temporaryPath names it, noted so that a stop meanwhile removes it; error is
+// set otherwise.
+Created CreateTemporary(const std::string& path, bool ownerOnly, FileHandle& file,
+                        std::string& temporaryPath, int& error);
 
 // The temporary file is gone or renamed: a stop no longer removes anything.
 void ForgetTemporary();
@@ -45,11 +50,17 @@ int Close(FileHandle file);
 int Replace(const std::string& from, const std::string& to);
 void Remove(const std::string& path);
 
-// The whole content of the regular file path; 0 or the error. A link is not followed, and
-// anything but a regular file of at most limit bytes is refused without waiting on it.
-int ReadRegularFile(const std::string& path, size_t limit, std::string& content);
-// Creates the directory path (not its parents) unless it is there; 0 or the error.
-int MakeDirectory(const std::string& path);
+// The whole content of the regular file name in directory (which ends in its separator); 0 or the
+// error. A link is not followed, and anything but a regular file of at most limit bytes is refused
+// without waiting on it. On POSIX the directory and the file must belong to the user running this
+// program and neither may be writable by group or others, as the opened directory and file say:
+// otherwise kNotTrusted, with distrust naming which and why.
+int ReadPrivateFile(const std::string& directory, const std::string& name, size_t limit,
+                    std::string& content, Failure& distrust);
+// Creates the directory path (not its parents) unless it is there, on POSIX 0700 whatever the
+// umask; then, on POSIX, the directory there must pass the same check: 0, the error, or
+// kNotTrusted with distrust.
+int MakePrivateDirectory(const std::string& path, Failure& distrust);
 
 }  // namespace SystemFile
 

@@ -16,6 +16,7 @@ namespace SystemFile {
 
 const int kDiskFull = ENOSPC;
 const int kFileExists = EEXIST;
+const int kNotTrusted = EPERM;
 
 namespace {
 
@@ -25,6 +26,20 @@ std::atomic<const char*> g_temporaryPath{nullptr};
 extern "C" void RemoveTemporaryAndDie(int signalNumber) {
     if (const char* path = g_temporaryPath.load()) unlink(path);
     raise(signalNumber);  // the default action, restored by SA_RESETHAND, ends the process
+}
+
+// 0 when what was opened belongs to the user running this program and only they may write to it;
+// otherwise kNotTrusted, with distrust naming path and why.
+int Trust(int descriptor, const std::string& path, Failure& distrust) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return errno;
+    const char* cause = status.st_uid != geteuid()               ? "it belongs to another user"
+                        : (status.st_mode & (S_IWGRP | S_IWOTH)) ? "group or others can write to it"
+                                                                 : nullptr;
+    if (!cause) return 0;
+    distrust.path = path;
+    distrust.cause = cause;
+    return kNotTrusted;
 }
 
 }  // namespace
@@ -60,8 +75,8 @@ bool NameFits(const std::string& path, size_t extra) {
     return name + extra <= 255;
 }
 
-Created CreateTemporary(const std::string& path, FileHandle& file, std::string& temporaryPath,
-                        int& error) {
+Created CreateTemporary(const std::string& path, bool ownerOnly, FileHandle& file,
+                        std::string& temporaryPath, int& error) {
     // A stop that lands between the creation and the bookkeeping waits until the handler can
     // find the file.
     sigset_t stops;
@@ -69,8 +84,15 @@ Created CreateTemporary(const std::string& path, FileHandle& file, std::string& 
     sigemptyset(&stops);
     for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, signalNumber);
     pthread_sigmask(SIG_BLOCK, &stops, &previous);
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     error = errno;
+    if (descriptor >= 0 && ownerOnly && fchmod(descriptor, 0600) != 0) {
+        error = errno;
+        close(descriptor);
+        unlink(path.c_str());
+        descriptor = -1;
+    }
     if (descriptor >= 0) {
         file = descriptor;
         temporaryPath = path;
@@ -112,15 +134,26 @@ void Remove(const std::string& path) {
     unlink(path.c_str());
 }
 
-int ReadRegularFile(const std::string& path, size_t limit, std::string& content) {
+int ReadPrivateFile(const std::string& directory, const std::string& name, size_t limit,
+                    std::string& content, Failure& distrust) {
+    // The file is opened from the directory that was checked, whatever happens to its path.
+    const int folder = open(directory.empty() ? "." : directory.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folder < 0) return errno;
+    int error = Trust(folder, directory, distrust);
     // Non-blocking, so that a FIFO in its place does not hold the run.
-    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return errno;
+    const int descriptor =
+        error != 0 ? -1
+                   : openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (error == 0 && descriptor < 0) error = errno;
+    close(folder);
+    if (descriptor < 0) return error;
     struct stat status;
-    int error = fstat(descriptor, &status) != 0                           ? errno
-                : !S_ISREG(status.st_mode)                                ? EINVAL
-                : static_cast<unsigned long long>(status.st_size) > limit ? EFBIG
-                                                                          : 0;
+    error = fstat(descriptor, &status) != 0 ? errno
+            : !S_ISREG(status.st_mode)      ? EINVAL
+            : static_cast<unsigned long long>(status.st_size) > limit
+                ? EFBIG
+                : Trust(descriptor, directory + name, distrust);
     if (error == 0) {
         content.resize(static_cast<size_t>(status.st_size));
         size_t done = 0;
@@ -138,9 +171,14 @@ int ReadRegularFile(const std::string& path, size_t limit, std::string& content)
     return error;
 }
 
-int MakeDirectory(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return 0;
-    return errno;
+int MakePrivateDirectory(const std::string& path, Failure& distrust) {
+    const bool made = mkdir(path.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) return errno;
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folder < 0) return errno;
+    int error = made && fchmod(folder, 0700) != 0 ? errno : Trust(folder, path, distrust);
+    close(folder);
+    return error;
 }
 
 }  // namespace SystemFile

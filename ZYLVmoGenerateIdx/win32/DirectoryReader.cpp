@@ -49,6 +49,8 @@ ReadOutcome OpenRootDirectory(const std::string& path, DirectoryJob& job, Failur
     return ReadOutcome::read;
 }
 
+const char kNameSeparators[] = "\\/";
+
 ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& /*rootPath*/,
                           DirectoryListing& listing, Failure& failure) {
     WIN32_FIND_DATAW data;

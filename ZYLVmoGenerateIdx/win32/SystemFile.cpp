@@ -13,6 +13,7 @@ namespace SystemFile {
 
 const int kDiskFull = ERROR_DISK_FULL;
 const int kFileExists = ERROR_FILE_EXISTS;
+const int kNotTrusted = ERROR_ACCESS_DENIED;
 
 namespace {
 
@@ -42,7 +43,8 @@ bool NameFits(const std::string& path, size_t extra) {
     return ToWide(name).size() + extra <= 255;
 }
 
-Created CreateTemporary(const std::string& path, FileHandle& file, std::string& temporaryPath,
+// A new file takes the access list of its directory: the user's own profile lets no one else in.
+Created CreateTemporary(const std::string& path, bool, FileHandle& file, std::string& temporaryPath,
                         int& error) {
     HANDLE handle = CreateFileW(SystemPath(ToWide(path)).c_str(), GENERIC_WRITE, 0, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -89,9 +91,13 @@ void Remove(const std::string& path) {
     DeleteFileW(SystemPath(ToWide(path)).c_str());
 }
 
-int ReadRegularFile(const std::string& path, size_t limit, std::string& content) {
-    HANDLE handle = CreateFileW(SystemPath(ToWide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+// Not asked of its owner or its access list: what protects a cache directory on Windows is the
+// access list it takes from where it stands (docs/INDEX_FORMAT.md).
+int ReadPrivateFile(const std::string& directory, const std::string& name, size_t limit,
+                    std::string& content, Failure&) {
+    HANDLE handle =
+        CreateFileW(SystemPath(ToWide(directory + name)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
     BY_HANDLE_FILE_INFORMATION information;
     int error = 0;
@@ -124,7 +130,7 @@ int ReadRegularFile(const std::string& path, size_t limit, std::string& content)
     return error;
 }
 
-int MakeDirectory(const std::string& path) {
+int MakePrivateDirectory(const std::string& path, Failure&) {
     if (CreateDirectoryW(SystemPath(ToWide(path)).c_str(), nullptr)) return 0;
     DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS ? 0 : static_cast<int>(error);

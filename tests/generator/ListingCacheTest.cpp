@@ -16,6 +16,7 @@
 #endif
 
 #include "GeneratorFixture.h"
+#include "ListingCacheChecksum.h"
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -77,6 +78,7 @@ class ListingCacheTest : public ::testing::Test {
         ZYLTest::ScopedEnv report("ZYL_GENERATOR_REPORT_CACHE", "1");
         GeneratorRun run = RunGenerator(Args(m_temp.Path() / "cached", roots));
         EXPECT_EQ(run.status, 0) << run.errorOutput;
+        m_errorOutput = run.errorOutput;
         const std::string said = "ZYLVmoGenerateIdx: listed from cache: ";
         size_t at = run.errorOutput.find(said);
         EXPECT_NE(at, std::string::npos) << run.errorOutput;
@@ -107,6 +109,7 @@ class ListingCacheTest : public ::testing::Test {
     }
 
     ZYLTest::TempDir m_temp;
+    std::string m_errorOutput;  // of the last cached run
 
   private:
     std::vector<std::string> Args(const fs::path& output, std::vector<fs::path> roots) const {
@@ -214,6 +217,143 @@ TEST_F(ListingCacheTest, NeitherReadsNorWritesThroughAPlantedLink) {
     EXPECT_EQ(ExpectSameAsFullWalk("a FIFO"), 0u);
 }
 #endif
+
+#if !defined(_WIN32)
+// Made under umask 000, the cache directory is 0700 and its file 0600. A cache file or directory
+// that another user could have written, or that belongs to another user, is not read: one warning,
+// a full walk; a file is replaced by one of the user's own, a directory is not written into.
+TEST_F(ListingCacheTest, ACacheSomeoneElseCouldHaveWrittenIsNotTrusted) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    MakeSmallTree();
+    {
+        struct ScopedUmask {
+            const mode_t previous = umask(0);
+            ~ScopedUmask() { umask(previous); }
+        } everythingForEveryone;
+        ExpectSameAsFullWalk("first run, under umask 000");
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(CacheDirectory().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat(CacheFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    struct Case {
+        const char* what;
+        bool ofTheDirectory;
+        void (*spoil)(const fs::path& spoilt);
+        const char* cause;
+    };
+    std::vector<Case> cases{
+        {"the directory writable by its group", true,
+         [](const fs::path& spoilt) {
+             fs::permissions(spoilt, fs::perms::owner_all | fs::perms::group_all);
+         },
+         "group or others can write to it"},
+        {"the directory writable by anyone, sticky as /tmp", true,
+         [](const fs::path& spoilt) {
+             fs::permissions(spoilt, fs::perms::all | fs::perms::sticky_bit);
+         },
+         "group or others can write to it"},
+        {"the file writable by others", false,
+         [](const fs::path& spoilt) {
+             fs::permissions(spoilt, fs::perms::others_write, fs::perm_options::add);
+         },
+         "group or others can write to it"},
+    };
+    if (geteuid() == 0) {
+        cases.push_back(
+            {"the directory given to another user", true,
+             [](const fs::path& spoilt) { ASSERT_EQ(chown(spoilt.c_str(), 65534, 65534), 0); },
+             "it belongs to another user"});
+        cases.push_back(
+            {"the file given to another user", false,
+             [](const fs::path& spoilt) { ASSERT_EQ(chown(spoilt.c_str(), 65534, 65534), 0); },
+             "it belongs to another user"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CacheDirectory());
+        ExpectSameAsFullWalk("recorded");
+        const fs::path file = CacheFile();
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        const ino_t recorded = status.st_ino;
+        const fs::path spoilt = c.ofTheDirectory ? CacheDirectory() : file;
+        c.spoil(spoilt);
+        EXPECT_EQ(ExpectSameAsFullWalk(c.what), 0u);
+        const std::string named = Arg(spoilt) + (c.ofTheDirectory ? "/" : "");
+        EXPECT_EQ(m_errorOutput, "ZYLVmoGenerateIdx: warning: listing cache not trusted \"" +
+                                     named + "\": " + c.cause +
+                                     "\nZYLVmoGenerateIdx: listed from cache: 0\n");
+        // A directory someone else could have written gets nothing; a file there is replaced.
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_ino == recorded, c.ofTheDirectory);
+        if (c.ofTheDirectory) continue;
+        EXPECT_GT(ExpectSameAsFullWalk("replaced"), 0u);
+        EXPECT_EQ(ZYLTest::Count(m_errorOutput, "warning"), 0u) << m_errorOutput;
+    }
+}
+#endif
+
+// The cache with one name of the root's listing rewritten into one that the disk reader never
+// gives, its checksum made right again, as someone who could write the file would: the whole
+// cache is unusable, and the index is the one a full walk writes.
+TEST_F(ListingCacheTest, ANameNoDirectoryCouldHoldMakesTheWholeCacheUnusable) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    for (const char* file : {"qq/one", "p/two", "bxc"}) Touch(Root() / file);
+    ExpectSameAsFullWalk("first run");
+    const std::string good = ZYLTest::ReadFile(CacheFile());
+    // Each entry of a listing is its name's size and kind ((size << 1) | 1 for a directory) and
+    // its name; the root's record is the one of the key "0:", then four stamps of eight bytes,
+    // the number of entries and the entries' size.
+    const size_t key =
+        good.find(std::string("\x02"
+                              "0:",
+                              3));
+    ASSERT_NE(key, std::string::npos);
+    const size_t entries = key + 3 + 32 + 2;
+    ASSERT_LT(entries, good.size());
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string planted;
+    };
+    std::vector<Case> cases{
+        {"a directory \"..\"", "\x05qq", "\x05.."},
+        {"a directory \".\"", "\x03p", "\x03."},
+        {"a file \"b/c\"",
+         "\x06"
+         "bxc",
+         "\x06"
+         "b/c"},
+        {"a file with a NUL",
+         "\x06"
+         "bxc",
+         std::string("\x06"
+                     "b\0c",
+                     4)},
+    };
+#if defined(_WIN32)
+    cases.push_back({"a file \"b\\c\"",
+                     "\x06"
+                     "bxc",
+                     "\x06"
+                     "b\\c"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t at = good.find(c.name, entries);
+        ASSERT_LT(at, entries + static_cast<unsigned char>(good[entries - 1]));
+        std::string bad = good;
+        bad.replace(at, c.name.size(), c.planted);
+        const size_t checksum = bad.find('\n') + 1;
+        const std::uint64_t sum =
+            ZYLGenerator::ListingCacheChecksum(std::string_view(bad).substr(checksum + 8));
+        for (int i = 0; i < 8; ++i) bad[checksum + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
+        ZYLTest::WriteFile(CacheFile(), bad);
+        EXPECT_EQ(ExpectSameAsFullWalk(c.what), 0u);
+    }
+}
 
 // Random changes, each followed by a cached run that must write what a full walk writes. The
 // window is short but not zero: a kernel's file stamps move by its clock ticks.
