@@ -13,7 +13,9 @@
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -285,6 +287,11 @@ TEST(PrivateFiles, MadePrivateWhateverTheUmaskAndKnownAgainByWhatWasMade) {
     EXPECT_FALSE(ZYLBatch::WritePrivateFile(at("copy"), "again", identity, error));
     EXPECT_EQ(ZYLTest::ReadFile(at("copy")), "checked");
 
+#if defined(_WIN32)
+    const std::string notFound = ZYLSystem::ErrorFromSystem(ERROR_FILE_NOT_FOUND).text;
+#else
+    const std::string notFound = ZYLSystem::ErrorFromErrno(ENOENT).text;
+#endif
     // Each case puts something in the copy's place, or takes it away.
     struct Case {
         const char* what;
@@ -298,8 +305,7 @@ TEST(PrivateFiles, MadePrivateWhateverTheUmaskAndKnownAgainByWhatWasMade) {
              fs::rename(copy.string() + ".new", copy);
          },
          "another file stands in its place"},
-        {"removed", [](const fs::path& copy) { fs::remove(copy); },
-         ZYLSystem::ErrorFromErrno(ENOENT).text},
+        {"removed", [](const fs::path& copy) { fs::remove(copy); }, notFound},
     };
 #if !defined(_WIN32)
     cases.push_back({"a symbolic link to a file of the same content",
