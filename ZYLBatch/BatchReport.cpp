@@ -26,6 +26,8 @@ const char* OutcomeName(JobRecord::Outcome outcome) {
             return "failed";
         case JobRecord::Outcome::TimedOut:
             return "timed out";
+        case JobRecord::Outcome::Invalid:
+            return "invalid";
         default:
             return "not started";
     }
@@ -48,7 +50,8 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
 }
 
 std::string JobRecordLine(const JobRecord& record) {
-    const bool started = record.outcome != JobRecord::Outcome::NotStarted;
+    const bool started = record.outcome != JobRecord::Outcome::NotStarted &&
+                         record.outcome != JobRecord::Outcome::Invalid;
     std::string states = "[";
     for (std::size_t i = 0; i < record.states.size(); ++i) {
         if (i > 0) states += ',';
@@ -83,6 +86,7 @@ std::string SummaryLine(const BatchSummary& summary) {
            ",\"failed\":" + std::to_string(summary.failed) +
            ",\"not_started\":" + std::to_string(summary.notStarted) +
            ",\"timed_out\":" + std::to_string(summary.timedOut) +
+           ",\"invalid\":" + std::to_string(summary.invalid) +
            ",\"stopped_by\":" + OptionalNumber(stop) +
            ",\"halted\":" + OptionalText(summary.halted) +
            ",\"shard\":" + OptionalText(summary.shard) +

@@ -12,7 +12,7 @@
 namespace ZYLBatch {
 
 struct JobRecord {
-    enum class Outcome { Succeeded, Failed, TimedOut, NotStarted };
+    enum class Outcome { Succeeded, Failed, TimedOut, NotStarted, Invalid };
     std::string jobFile;
     Outcome outcome = Outcome::NotStarted;
     std::optional<std::string> cause;    // why it failed, in words
@@ -36,6 +36,7 @@ struct BatchSummary {
     std::size_t failed = 0;
     std::size_t notStarted = 0;
     std::size_t timedOut = 0;
+    std::size_t invalid = 0;  // jobs that could not run (a job file that cannot be read, ...)
     std::chrono::milliseconds duration{0};
     int stopSignal = 0;                  // the stop request that ended the run early, 0 for none
     std::optional<std::string> shard;    // "2/4", for a run of one shard

@@ -89,6 +89,14 @@ const OptionSpec kOptions[] = {
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 31536000, c.timeout); }},
     {"--halt-after", "N", kRun, "start no new job once N jobs have failed or timed out",
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000, c.haltAfter); }},
+    {"--dry-run", nullptr, kRun,
+     "check the jobs as a run would and print, for each job of the part, its part, what the run "
+     "would do (run, skip, invalid), its index and why; starts no job (exit 0, or 2 when a job "
+     "is invalid)",
+     [](HostCommand& c, const std::string&) {
+         c.dryRun = true;
+         return std::string();
+     }},
     // Runs the same job again and again in one process: for load tests, not shown in --help.
     {"--repeat", "N", kRun, nullptr,
      [](HostCommand& c, const std::string& v) { return StoreCount(v, 1, 1000000000, c.repeat); }},

@@ -2,6 +2,7 @@
 //   ZYLBatch run JOBFILE... [--library FILE] [--log FILE] [--state FILE] [--jobs N]
 //                [--log-dir DIR] [--state-dir DIR] [--report FILE] [--shard I/N]
 //                [--resume REPORT] [--retries N] [--timeout SECONDS] [--halt-after N]
+//                [--dry-run]
 //   ZYLBatch qst [--library FILE] [--log FILE] [--] [ARG...]
 //   ZYLBatch --help | --version
 // The options are one table (HostCommandLine.cpp): an option is added there, with its help line.
@@ -33,6 +34,7 @@ struct HostCommand {
     long retries = 0;                     // run: how many times a failed job starts again
     long timeout = 0;                     // run: seconds a job may take; 0 for no limit
     long haltAfter = 0;                   // run: no new job after this many failed; 0: never
+    bool dryRun = false;                  // run: print what each job would do, start none
     // run: the job file is a batch run's checked copy of this one, which messages name
     std::optional<std::string> jobName;
 };

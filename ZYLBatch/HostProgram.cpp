@@ -1,5 +1,6 @@
 #include "HostProgram.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,8 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "BatchPlan.h"
 #include "BatchReport.h"
 #include "ChildHosts.h"
+#include "FileKeys.h"
 #include "GeneratorLookup.h"
 #include "HostCommandLine.h"
 #include "HostError.h"
@@ -18,16 +21,19 @@
 #include "JobContent.h"
 #include "JobFile.h"
 #include "JobFileNames.h"
+#include "JobFileReading.h"
 #include "JobInThisProcess.h"
 #include "JobLibrary.h"
 #include "JobList.h"
 #include "JobOutcome.h"
 #include "JobsInChildHosts.h"
 #include "LoggedCommand.h"
+#include "PrivateFiles.h"
 #include "ResumeReport.h"
 #include "ScratchDirectory.h"
 #include "Shard.h"
 #include "ShownText.h"
+#include "StandardStreams.h"
 #include "platform/ZYLFoundation.h"
 
 namespace ZYLBatch {
@@ -42,10 +48,6 @@ const char* ZYLGetEnvLookup(const char* name) {
 constexpr std::size_t kCommandLineEntryArguments = 3;
 // The command-line entry's answer when the environment declares no directory.
 constexpr int kQstNoDirectory = 2;
-
-// A job file holds a few parameters: one past this size is refused, read no further than that.
-constexpr std::size_t kJobFileLimit = 4u << 20;
-constexpr const char* kJobFileLimitText = "4 MiB (4194304 bytes)";
 
 // Loads the library that the command names, or the default one, and answers its path. Nothing
 // after the error line.
@@ -71,34 +73,27 @@ std::optional<std::string> LoadLibrary(const HostCommand& command, JobLibrary& l
     return path;
 }
 
+// The warnings for the names in a job file that no job reads: a misspelt name would only show
+// as a parameter that the job cannot get.
+void WarnOfUnknownNames(const std::string& name, const std::vector<JobFileName>& names) {
+    for (const JobFileNameWarning& warning : UnknownNameWarnings(names)) {
+        const std::string line = name + ":" + std::to_string(warning.line) + ": " + warning.text;
+        std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(line).c_str());
+    }
+}
+
 // Reads and checks the job file at path; messages name it name. A job file that a batch run has
 // already checked gives no warnings again. The text read, when text is given.
 bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
                  ZYLHost::BatchSetup& setup, std::string* text = nullptr) {
-    std::string content;
-    SystemError error;
-    if (!ReadRegularFileUpTo(path, kJobFileLimit, content, error)) {
-        HostError(name + ": cannot read the job file: " + error.text);
+    JobFileRead read = ReadJobFileOnce(path);
+    if (!read.setup) {
+        HostError(JobFileFaultLine(name, read.faultLine, read.fault));
         return false;
     }
-    if (content.size() > kJobFileLimit) {
-        HostError(name + ": cannot read the job file: larger than the limit of " +
-                  std::string(kJobFileLimitText));
-        return false;
-    }
-    JobFileResult parsed = ParseJobFile(content);
-    if (!parsed.setup) {
-        HostError(name + ":" + std::to_string(parsed.error.line) + ": " + parsed.error.cause);
-        return false;
-    }
-    // A misspelt name would only show as a parameter that the job cannot get.
-    for (const JobFileNameWarning& warning : UnknownNameWarnings(parsed.names)) {
-        if (!warn) break;
-        const std::string line = name + ":" + std::to_string(warning.line) + ": " + warning.text;
-        std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(line).c_str());
-    }
-    setup = std::move(*parsed.setup);
-    if (text) *text = std::move(content);
+    if (warn) WarnOfUnknownNames(name, read.names);
+    setup = std::move(*read.setup);
+    if (text) *text = std::move(read.text);
     return true;
 }
 
@@ -222,8 +217,70 @@ void PlaceResumedReport(const HostCommand& command, BatchSettings& settings) {
                             !error;
 }
 
-// Several job files, or a run that shards, resumes, retries or limits: each job in a host
-// process of its own.
+// Every job file of the whole list read once, so that every part checks every job; each job of
+// the run's part warned of and, with scratch, its bytes copied there: its job runs what was
+// checked, so that a job file changed in the meantime changes nothing. False after the error
+// line. A stop ends the run here, its scratch removed.
+bool ReadListedJobs(const std::vector<std::string>& listed, const std::optional<Shard>& shard,
+                    ScratchDirectory* scratch, ChildHosts& children, std::vector<ListedJob>& jobs) {
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (children.StopRequest() != 0) {
+            if (scratch) scratch->Remove();
+            EndAsStopped(children.StopRequest());
+        }
+        ListedJob job;
+        job.jobFile = listed[i];
+        JobFileRead read = ReadJobFileOnce(listed[i]);
+        if (!read.setup) {
+            job.faultLine = read.faultLine;
+            job.fault = std::move(read.fault);
+            jobs.push_back(std::move(job));
+            continue;
+        }
+        job.index = JobIndexPath(*read.setup);
+        job.content = JobContentKey(read.text);
+        if (!shard || InShard(i, *shard)) {
+            WarnOfUnknownNames(listed[i], read.names);
+            if (scratch) {
+                job.checkedCopy = scratch->File(std::to_string(i) + ".job");
+                SystemError error;
+                if (!WritePrivateFile(job.checkedCopy, read.text, job.copyIdentity, error)) {
+                    HostError(job.checkedCopy + ": cannot write: " + error.text);
+                    return false;
+                }
+            }
+        }
+        jobs.push_back(std::move(job));
+    }
+    return true;
+}
+
+bool MakeDirectory(const std::optional<std::string>& directory) {
+    SystemError error;
+    if (!directory || MakeDirectories(*directory, error)) return true;
+    HostError(*directory + ": cannot make the directory: " + error.text);
+    return false;
+}
+
+// The dry run's answer: each planned job's line on standard output; 2 when a job is invalid.
+int PrintPlan(const std::vector<PlannedJob>& plan) {
+    MakeStandardOutputBinary();
+    bool invalid = false;
+    errno = 0;
+    bool written = true;
+    for (const PlannedJob& job : plan) {
+        const std::string line = PlanLine(job) + "\n";
+        written = written && std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
+        invalid = invalid || job.action == PlannedJob::Action::Invalid;
+    }
+    SystemError error;
+    NoteWriteFailure(std::fflush(stdout) != 0 || !written, error);
+    if (error) return HostError("standard output: cannot write: " + error.text);
+    return invalid ? kHostError : 0;
+}
+
+// Several job files, or a run that shards, resumes, retries, limits or only plans: each job in
+// a host process of its own.
 int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& listed) {
     if (command.log) return HostError("--log: names one file for one job (several: --log-dir)");
     if (command.state) {
@@ -232,17 +289,12 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
     if (command.jobName) return HostError("--job-name: names one job file");
     BatchSettings settings;
-    std::vector<std::string> jobFiles;
+    PlanSettings planSettings;
     if (command.shard) {
         std::string cause;
-        const std::optional<Shard> shard = ResolveShard(*command.shard, ZYLGetEnvLookup, cause);
-        if (!shard) return HostError("--shard: " + cause);
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            if (InShard(i, *shard)) jobFiles.push_back(listed[i]);
-        }
-        settings.shard = ShardText(*shard);
-    } else {
-        jobFiles = listed;
+        planSettings.shard = ResolveShard(*command.shard, ZYLGetEnvLookup, cause);
+        if (!planSettings.shard) return HostError("--shard: " + cause);
+        settings.shard = ShardText(*planSettings.shard);
     }
     EarlierOutcomes earlier;
     if (command.resume) {
@@ -255,44 +307,44 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
             return HostError(*command.resume +
                              ": cannot read the report to resume: " + failure.text);
         }
+        const std::string refusal =
+            ResumedPartRefusal(listed, planSettings.shard, earlier, *command.resume);
+        if (!refusal.empty()) return HostError("--resume: " + refusal);
+        planSettings.resumed = &earlier;
+        planSettings.resumedPath = *command.resume;
         PlaceResumedReport(command, settings);
     } else {
         settings.report = command.report;
     }
-    // Each job file is read once, here: its job runs a copy of what was checked, so that a job
-    // file changed in the meantime changes nothing. The copies are private files of the run,
-    // which a stop removes too: the run watches for stops before it makes them.
+    // The copies are private files of the run, which a stop removes too: the run watches for
+    // stops before it makes them. A dry run makes nothing.
     ScratchDirectory scratch;
     ChildHosts children;
     SystemError failure;
-    if (!scratch.Make(failure)) {
+    if (!command.dryRun && !scratch.Make(failure)) {
         return HostError("cannot make a temporary directory: " + failure.text);
     }
-    std::vector<BatchJob> jobs;
-    for (const std::string& jobFile : jobFiles) {
-        if (children.StopRequest() != 0) {
-            scratch.Remove();
-            EndAsStopped(children.StopRequest());
-        }
-        ZYLHost::BatchSetup setup;
-        std::string text;
-        if (!ReadJobFile(jobFile, jobFile, true, setup, &text)) return kHostError;
-        const std::string content = JobContentKey(text);
-        if (earlier.SucceededWith(jobFile, content)) {
-            ++settings.alreadySucceeded;
-            continue;
-        }
-        const std::string copy = scratch.File(std::to_string(jobs.size()) + ".job");
-        FileIdentity identity;
-        SystemError error;
-        if (!WritePrivateFile(copy, text, identity, error)) {
-            return HostError(copy + ": cannot write: " + error.text);
-        }
-        jobs.push_back({jobFile, JobIndexPath(setup), copy, content, identity});
+    std::vector<ListedJob> jobs;
+    if (!ReadListedJobs(listed, planSettings.shard, command.dryRun ? nullptr : &scratch, children,
+                        jobs)) {
+        return kHostError;
     }
     JobLibrary library;
     const std::optional<std::string> path = LoadLibrary(command, library);
     if (!path) return kHostError;
+    // The directories before the plan: their file systems tell how they compare names.
+    planSettings.logDir = command.logDir;
+    planSettings.stateDir = command.stateDir;
+    if (!command.dryRun && (!MakeDirectory(command.logDir) || !MakeDirectory(command.stateDir))) {
+        return kHostError;
+    }
+    std::vector<PlannedJob> plan;
+    {
+        FileKeys keys;
+        plan =
+            PlanBatch(jobs, planSettings, [&](const std::string& file) { return keys.Key(file); });
+    }
+    if (command.dryRun) return PrintPlan(plan);
     settings.jobs = static_cast<std::size_t>(command.jobs);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*path), error);
@@ -302,7 +354,7 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     settings.retries = static_cast<std::size_t>(command.retries);
     settings.timeoutSeconds = command.timeout;
     settings.haltAfter = static_cast<std::size_t>(command.haltAfter);
-    return RunBatch(settings, jobs, scratch, children);
+    return RunBatch(settings, plan, scratch, children);
 }
 
 int Run(const HostCommand& command) {
@@ -316,7 +368,7 @@ int Run(const HostCommand& command) {
     if (!listed) return HostError(error.text);
     // What only a run of child hosts does, it does for one job file too.
     const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
-                           command.timeout != 0 || command.haltAfter != 0;
+                           command.timeout != 0 || command.haltAfter != 0 || command.dryRun;
     if (files.size() == 1 && !batchOnly) return RunJobFileInThisProcess(command, files.front());
     return RunJobFilesInChildHosts(command, files);
 }

@@ -10,13 +10,12 @@
 #include <system_error>
 #include <thread>
 
+#include "BatchPlan.h"
 #include "BatchReport.h"
 #include "CheckedCopy.h"
 #include "ChildHosts.h"
-#include "FileKeys.h"
 #include "HostError.h"
 #include "HostFiles.h"
-#include "IndexPath.h"
 #include "JobOutcome.h"
 #include "LoggedCommand.h"
 #include "ProgramPath.h"
@@ -93,9 +92,12 @@ struct JobFiles {
 class Batch {
   public:
     Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+          const std::vector<const PlannedJob*>& invalid, std::size_t alreadySucceeded,
           ScratchDirectory& scratch, ChildHosts& children)
         : m_settings(settings),
           m_jobs(jobs),
+          m_invalid(invalid),
+          m_alreadySucceeded(alreadySucceeded),
           m_scratch(scratch),
           m_children(children),
           m_records(jobs.size()),
@@ -107,6 +109,16 @@ class Batch {
 
     int Run() {
         if (!Check()) return kHostError;
+        // The jobs that cannot run, at once: a reader of the report sees them before any job ends.
+        for (const PlannedJob* job : m_invalid) {
+            HostError(job->message);
+            JobRecord record;
+            record.jobFile = job->jobFile;
+            record.outcome = JobRecord::Outcome::Invalid;
+            record.cause = job->cause;
+            record.index = job->index;
+            m_report.Write(JobRecordLine(record));
+        }
         const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
         std::size_t width = m_settings.jobs == 0 ? processors : m_settings.jobs;
         width = std::min({width, m_jobs.size(), ChildHosts::Capacity()});
@@ -152,18 +164,6 @@ class Batch {
   private:
     // Everything that can fail before a job starts; false after the error line.
     bool Check() {
-        std::vector<std::optional<std::string>> indexPaths;
-        for (const BatchJob& job : m_jobs) indexPaths.push_back(job.index);
-        if (const auto shared = FindSharedIndex(indexPaths)) {
-            HostError(m_jobs[shared->second].jobFile + ": the same index file as " +
-                      m_jobs[shared->first].jobFile + ": " + *m_jobs[shared->first].index);
-            return false;
-        }
-        if (!PlaceFiles(m_settings.logDir, ".log", &JobFiles::log) ||
-            !PlaceFiles(m_settings.logDir, ".stderr", &JobFiles::output) ||
-            !PlaceFiles(m_settings.stateDir, ".states", &JobFiles::states)) {
-            return false;
-        }
         if (m_settings.report) {
             SystemError error;
             if (!m_report.Open(*m_settings.report, error, m_settings.appendReport)) {
@@ -175,30 +175,6 @@ class Batch {
         if (m_program.empty()) {
             HostError("cannot find the program's own file to start the jobs");
             return false;
-        }
-        return true;
-    }
-
-    // DIR/<job file name><suffix> for every job: made, and no two jobs sharing one.
-    bool PlaceFiles(const std::optional<std::string>& directory, const char* suffix,
-                    std::string JobFiles::*file) {
-        if (!directory) return true;
-        SystemError error;
-        if (!MakeDirectories(*directory, error)) {
-            HostError(*directory + ": cannot make the directory: " + error.text);
-            return false;
-        }
-        FileKeys keys;
-        std::map<std::string, std::size_t> seen;
-        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            const std::string path = JobFileInDirectory(*directory, m_jobs[i].jobFile, suffix);
-            const auto inserted = seen.emplace(keys.Key(path), i);
-            if (!inserted.second) {
-                HostError(m_jobs[i].jobFile + ": the same file name as " +
-                          m_jobs[inserted.first->second].jobFile + ": " + path);
-                return false;
-            }
-            m_files[i].*file = path;
         }
         return true;
     }
@@ -262,7 +238,7 @@ class Batch {
         record.content = m_jobs[i].content;
         record.jobFile = m_jobs[i].jobFile;
         record.index = m_jobs[i].index;
-        if (m_settings.logDir) record.log = m_files[i].log;
+        record.log = m_jobs[i].log;
         record.start = std::chrono::system_clock::now();
         m_started[i] = Clock::now();
         // The scratch files belong to a slot of the pool and serve its jobs one after the other:
@@ -271,9 +247,9 @@ class Batch {
         m_slots[i] = m_freeSlots.back();
         m_freeSlots.pop_back();
         const std::string slot = std::to_string(m_slots[i]);
-        if (!m_settings.logDir) m_files[i].log = m_scratch.File(slot + ".log");
-        if (!m_settings.stateDir) m_files[i].states = m_scratch.File(slot + ".states");
-        if (!m_settings.logDir) m_files[i].output = m_scratch.File(slot + ".stderr");
+        m_files[i].log = m_jobs[i].log.value_or(m_scratch.File(slot + ".log"));
+        m_files[i].states = m_jobs[i].states.value_or(m_scratch.File(slot + ".states"));
+        m_files[i].output = m_jobs[i].errorOutput.value_or(m_scratch.File(slot + ".stderr"));
         m_files[i].statesBefore = SizeOrZero(m_files[i].states);
         // The checked copy, named as the job file in the child's messages. Every value in the
         // --option=value form, and the copy after "--": a value that starts with "-"
@@ -404,12 +380,13 @@ class Batch {
                     ++summary.notStarted;
             }
         }
+        summary.invalid = m_invalid.size();
         summary.duration = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
         summary.stopSignal = stopRequest;
         if (m_halted) summary.halted = m_haltReason;
         summary.shard = m_settings.shard;
         summary.resumed = m_settings.resumed;
-        summary.alreadySucceeded = m_settings.alreadySucceeded;
+        summary.alreadySucceeded = m_alreadySucceeded;
         m_report.Write(SummaryLine(summary));
         SystemError error;
         if (!m_report.Close(error)) {
@@ -424,12 +401,14 @@ class Batch {
             m_scratch.Remove();
             EndAsStopped(stopRequest);
         }
-        if (summary.failed != 0 || summary.notStarted != 0) return 1;
+        if (summary.failed != 0 || summary.notStarted != 0 || summary.invalid != 0) return 1;
         return summary.timedOut == 0 ? 0 : kOnlyTimedOut;
     }
 
     const BatchSettings& m_settings;
     const std::vector<BatchJob>& m_jobs;
+    const std::vector<const PlannedJob*>& m_invalid;
+    const std::size_t m_alreadySucceeded;
     ScratchDirectory& m_scratch;
     ChildHosts& m_children;
     std::vector<JobRecord> m_records;
@@ -451,9 +430,26 @@ class Batch {
 
 }  // namespace
 
-int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+int RunBatch(const BatchSettings& settings, const std::vector<PlannedJob>& plan,
              ScratchDirectory& scratch, ChildHosts& children) {
-    return Batch(settings, jobs, scratch, children).Run();
+    std::vector<BatchJob> jobs;
+    std::vector<const PlannedJob*> invalid;
+    std::size_t alreadySucceeded = 0;
+    for (const PlannedJob& job : plan) {
+        switch (job.action) {
+            case PlannedJob::Action::Run:
+                jobs.push_back({job.jobFile, job.index, job.checkedCopy, job.content,
+                                job.copyIdentity, job.log, job.errorOutput, job.states});
+                break;
+            case PlannedJob::Action::SkipSucceeded:
+                ++alreadySucceeded;
+                break;
+            case PlannedJob::Action::Invalid:
+                invalid.push_back(&job);
+                break;
+        }
+    }
+    return Batch(settings, jobs, invalid, alreadySucceeded, scratch, children).Run();
 }
 
 }  // namespace ZYLBatch

@@ -14,6 +14,7 @@ namespace ZYLBatch {
 
 class ChildHosts;
 class ScratchDirectory;
+struct PlannedJob;
 
 struct BatchJob {
     std::string jobFile;               // as named on the command line or found in a directory
@@ -21,6 +22,10 @@ struct BatchJob {
     std::string checkedCopy;           // the job file's text as it was checked, which the job runs
     std::string content;               // JobContentKey of that text
     FileIdentity copyIdentity;         // the checked copy as it was made
+    // Its files in the log and state directories; without them, files of the run's scratch.
+    std::optional<std::string> log;
+    std::optional<std::string> errorOutput;
+    std::optional<std::string> states;
 };
 
 struct BatchSettings {
@@ -35,19 +40,19 @@ struct BatchSettings {
     std::size_t haltAfter = 0;           // 0: never halt
     std::optional<std::string> shard;    // for the summary: "2/4"
     std::optional<std::string> resumed;  // for the summary: the report read
-    std::size_t alreadySucceeded = 0;
 };
 
-// Checks what can fail before any job starts (two jobs that would write the same index, log or
-// state file; directories that cannot be made; a report that cannot be opened) and then runs the
-// jobs in their order as children, their files that have no place of their own in scratch.
+// Follows the plan (BatchPlan.h): checks what can fail before any job starts (a report that
+// cannot be opened), reports each invalid job (on standard error and in the report, before any job
+// starts), counts the jobs left out for having succeeded and then runs the others in their order
+// as children, their files that have no place of their own in scratch.
 // A failed job starts again up to settings.retries times; a job over its time is stopped and
 // timed out; once settings.haltAfter jobs failed no new one starts. Answers 0 when every job
-// succeeded, 3 when every job that did not succeed timed out, 1 otherwise, and 2 after a host
-// error line when no job was started. A stop request (also one that came before) ends the process
-// by that request, after the running jobs have ended, the report has been written and scratch has
-// been removed.
-int RunBatch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+// succeeded, 3 when every job that did not succeed timed out, 1 otherwise (an invalid job too), and
+// 2 after a host error line when no job was started. A stop request (also one that came before)
+// ends the process by that request, after the running jobs have ended, the report has been written
+// and scratch has been removed.
+int RunBatch(const BatchSettings& settings, const std::vector<PlannedJob>& plan,
              ScratchDirectory& scratch, ChildHosts& children);
 
 }  // namespace ZYLBatch

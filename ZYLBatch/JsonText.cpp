@@ -58,4 +58,80 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The four hex digits at text[at], or none.
+std::optional<char16_t> HexUnit(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return static_cast<char16_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::string> JsonStringValue(std::string_view literal) {
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
+    const std::string_view inside = literal.substr(1, literal.size() - 2);
+    std::string out;
+    std::u16string units;  // the "u" escapes in a row, converted together so that pairs join
+    const auto flushUnits = [&] {
+        ZYLSystem::AppendUtf8(out, units);
+        units.clear();
+    };
+    for (std::size_t at = 0; at < inside.size(); ++at) {
+        const char c = inside[at];
+        if (c == '"') return std::nullopt;
+        if (c != '\\') {
+            flushUnits();
+            out += c;
+            continue;
+        }
+        if (++at == inside.size()) return std::nullopt;
+        const char escaped = inside[at];
+        if (escaped == 'u') {
+            const std::optional<char16_t> unit = HexUnit(inside, at + 1);
+            if (!unit) return std::nullopt;
+            units += *unit;
+            at += 4;
+            continue;
+        }
+        flushUnits();
+        switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                out += escaped;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    flushUnits();
+    return out;
+}
+
 }  // namespace ZYLBatch

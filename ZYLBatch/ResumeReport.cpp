@@ -92,6 +92,12 @@ bool IsSuccessWith(const EarlierOutcome& outcome, const std::string& content) {
 
 void ReadJobLine(std::string_view line, EarlierOutcomes& outcomes) {
     static const std::string head = "{\"job\":";
+    static const std::string summary = "{\"summary\":true,";
+    if (line.compare(0, summary.size(), summary) == 0 && IsWholeObject(line)) {
+        const std::string shard = FieldAfter(line, summary.size() - 1, "shard");
+        outcomes.RecordPart(shard.empty() ? std::nullopt : JsonStringValue(shard));
+        return;
+    }
     if (line.compare(0, head.size(), head) != 0 || !IsWholeObject(line)) return;
     const std::string job = StringLiteral(line, head.size());
     if (job.empty()) return;
@@ -100,6 +106,7 @@ void ReadJobLine(std::string_view line, EarlierOutcomes& outcomes) {
     outcome.succeeded = FieldAfter(line, rest, "outcome") == "\"succeeded\"";
     const std::string content = FieldAfter(line, rest, "content");
     if (content.size() > 2) outcome.content = content.substr(1, content.size() - 2);
+    outcome.index = JsonStringValue(FieldAfter(line, rest, "index"));
     outcomes.Record(job, outcome);
 }
 
@@ -108,6 +115,14 @@ void ReadJobLine(std::string_view line, EarlierOutcomes& outcomes) {
 void EarlierOutcomes::Record(const std::string& jobLiteral, const EarlierOutcome& outcome) {
     m_byName[jobLiteral] = outcome;
     m_bySeparatorBlindName[SeparatorBlind(jobLiteral)] = outcome;
+}
+
+std::string EarlierOutcomes::SeparatorBlindName(const std::string& jobLiteral) {
+    return SeparatorBlind(jobLiteral);
+}
+
+void EarlierOutcomes::RecordPart(const std::optional<std::string>& part) {
+    if (std::find(m_parts.begin(), m_parts.end(), part) == m_parts.end()) m_parts.push_back(part);
 }
 
 bool EarlierOutcomes::SucceededWith(const std::string& jobFile, const std::string& content) const {

@@ -119,6 +119,18 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
         "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
         "\"stderr\":null,\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null}");
 
+    // A job that could not run: its cause and index, and nothing of a start.
+    ZYLBatch::JobRecord invalid;
+    invalid.jobFile = "c.job";
+    invalid.outcome = ZYLBatch::JobRecord::Outcome::Invalid;
+    invalid.cause = "line 4: a line without \"=\"";
+    invalid.index = "/out\\c.ZYLNxoIdx";
+    EXPECT_EQ(ZYLBatch::JobRecordLine(invalid),
+              "{\"job\":\"c.job\",\"outcome\":\"invalid\",\"cause\":\"line 4: a line without "
+              "\\\"=\\\"\",\"status\":null,\"signal\":null,\"answer\":null,\"states\":[],"
+              "\"index\":\"/out\\\\c.ZYLNxoIdx\",\"command\":null,\"log\":null,\"stderr\":null,"
+              "\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null}");
+
     ZYLBatch::BatchSummary summary;
     summary.succeeded = 2;
     summary.failed = 1;
@@ -127,7 +139,7 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     summary.duration = std::chrono::milliseconds(1500);
     EXPECT_EQ(ZYLBatch::SummaryLine(summary),
               "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
-              "\"timed_out\":0,\"stopped_by\":15,\"halted\":null,\"shard\":null,"
+              "\"timed_out\":0,\"invalid\":0,\"stopped_by\":15,\"halted\":null,\"shard\":null,"
               "\"resumed\":null,\"already_succeeded\":0,\"duration_ms\":1500}");
     summary.timedOut = 4;
     summary.stopSignal = 0;
@@ -135,9 +147,10 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     summary.shard = "2/4";
     summary.resumed = "r.jsonl";
     summary.alreadySucceeded = 7;
+    summary.invalid = 5;
     EXPECT_EQ(ZYLBatch::SummaryLine(summary),
               "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
-              "\"timed_out\":4,\"stopped_by\":null,\"halted\":\"after 5 failed jobs\","
+              "\"timed_out\":4,\"invalid\":5,\"stopped_by\":null,\"halted\":\"after 5 failed jobs\","
               "\"shard\":\"2/4\",\"resumed\":\"r.jsonl\",\"already_succeeded\":7,"
               "\"duration_ms\":1500}");
 }

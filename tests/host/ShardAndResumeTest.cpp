@@ -157,6 +157,32 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
     EXPECT_FALSE(error.text.empty());
 }
 
+// What a resumed run checks its jobs and its part against: the index of each job's last line,
+// decoded, and the part of each summary, once each.
+TEST(EarlierOutcomes, TheIndexesAndThePartsOfTheRuns) {
+    const ZYLTest::TempDir dir;
+    const std::string summary = "{\"summary\":true,\"succeeded\":1,\"halted\":null,\"shard\":";
+    ZYLTest::WriteFile(
+        dir.Path() / "r.jsonl",
+        "{\"job\":\"a.job\",\"outcome\":\"failed\",\"index\":\"o\\\\a\",\"content\":\"5:aa\"}\n" +
+            summary + "\"2/8\",\"resumed\":null}\n" +
+            "{\"job\":\"a.job\",\"outcome\":\"succeeded\",\"index\":\"\\u00e9\\ud83d\\ude00\\n\","
+            "\"content\":\"5:a2\"}\n"
+            "{\"job\":\"b.job\",\"outcome\":\"succeeded\",\"index\":null,\"content\":\"5:b\"}\n" +
+            summary + "\"2/8\",\"resumed\":\"r\"}\n" + summary + "null,\"resumed\":null}\n" +
+            summary + "\"1/8\"");
+    ZYLBatch::EarlierOutcomes outcomes;
+    ZYLSystem::SystemError error;
+    ASSERT_TRUE(
+        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
+        << error.text;
+    EXPECT_EQ(outcomes.Jobs().at("\"a.job\"").index, "\xC3\xA9\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(outcomes.Jobs().at("\"b.job\"").index, std::nullopt);
+    // The last summary was cut short: it names no part.
+    EXPECT_EQ(outcomes.Parts(),
+              (std::vector<std::optional<std::string>>{std::string("2/8"), std::nullopt}));
+}
+
 // Whether the job (content 5:aa) succeeded by the last of its lines in the report text.
 bool SucceededIn(const std::string& text, const std::string& job = "a.job") {
     const ZYLTest::TempDir dir;
