@@ -39,6 +39,11 @@ struct PlacedFiles {
     Sharers sharers;
 };
 
+// A part as a report's summary names it: one part of one is the whole list.
+std::optional<std::string> WholeOrPart(const std::optional<std::string>& part) {
+    return part == "1/1" ? std::nullopt : part;
+}
+
 std::string PartText(const std::optional<std::string>& part) {
     return part ? "part " + *part : "the whole list";
 }
@@ -145,11 +150,12 @@ std::string ResumedPartRefusal(const std::vector<std::string>& listed,
                                const std::optional<Shard>& shard, const EarlierOutcomes& report,
                                const std::string& reportPath) {
     const std::optional<std::string> part =
-        shard ? std::optional<std::string>(ShardText(*shard)) : std::nullopt;
+        WholeOrPart(shard ? std::optional<std::string>(ShardText(*shard)) : std::nullopt);
     for (const std::optional<std::string>& earlier : report.Parts()) {
-        if (earlier != part) {
-            return reportPath + ": the report of a run of " + PartText(earlier) +
-                   ", not of this run's " + PartText(part) + " (resume each part from its own)";
+        if (WholeOrPart(earlier) != part) {
+            return reportPath + ": the report of " + PartText(WholeOrPart(earlier)) +
+                   ", and this run is " + PartText(part) +
+                   " (resume each part from its own report)";
         }
     }
     if (!shard) return {};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -75,14 +76,51 @@ std::string Folded(const std::string& name) {
     return ZYLSystem::Utf8FromWide(wide);
 }
 
+// A directory as the kernel would walk to it once its missing part is made: each existing link
+// followed, a dangling one too (to where its target will be), ".." after a link the parent of
+// the link's target, and the missing rest as it stands.
+fs::path WalkedDirectory(const fs::path& absolute) {
+    // The kernel gives up after 40 links on one walk.
+    constexpr int kMostLinks = 40;
+    std::vector<fs::path> rest(absolute.begin(), absolute.end());
+    std::reverse(rest.begin(), rest.end());
+    fs::path walked = rest.back();  // the root
+    rest.pop_back();
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.back();
+        rest.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            walked = walked.parent_path();
+            continue;
+        }
+        const fs::path next = walked / part;
+        std::error_code error;
+        if (links < kMostLinks && fs::is_symlink(fs::symlink_status(next, error))) {
+            const fs::path target = fs::read_symlink(next, error);
+            if (!error) {
+                ++links;
+                for (auto it = target.end(); it != target.begin();) rest.push_back(*--it);
+                if (target.is_absolute()) {
+                    rest.pop_back();  // the root
+                    walked = target.root_path();
+                }
+                continue;
+            }
+        }
+        walked = next;
+    }
+    return walked;
+}
+
 // The text of a path whose directory cannot be opened.
 std::string TextKey(const std::string& slashed) {
     std::error_code error;
     fs::path whole = fs::absolute(slashed, error);
     if (error) whole = slashed;
-    whole = whole.lexically_normal();
-    const fs::path directory = fs::weakly_canonical(whole.parent_path(), error);
-    return ((error ? whole.parent_path() : directory) / whole.filename()).string();
+    if (!whole.is_absolute()) return whole.lexically_normal().string();
+    return (WalkedDirectory(whole.parent_path()) / whole.filename()).string();
 }
 
 }  // namespace

@@ -148,11 +148,12 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     summary.resumed = "r.jsonl";
     summary.alreadySucceeded = 7;
     summary.invalid = 5;
-    EXPECT_EQ(ZYLBatch::SummaryLine(summary),
-              "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
-              "\"timed_out\":4,\"invalid\":5,\"stopped_by\":null,\"halted\":\"after 5 failed jobs\","
-              "\"shard\":\"2/4\",\"resumed\":\"r.jsonl\",\"already_succeeded\":7,"
-              "\"duration_ms\":1500}");
+    EXPECT_EQ(
+        ZYLBatch::SummaryLine(summary),
+        "{\"summary\":true,\"succeeded\":2,\"failed\":1,\"not_started\":3,"
+        "\"timed_out\":4,\"invalid\":5,\"stopped_by\":null,\"halted\":\"after 5 failed jobs\","
+        "\"shard\":\"2/4\",\"resumed\":\"r.jsonl\",\"already_succeeded\":7,"
+        "\"duration_ms\":1500}");
 }
 
 TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {

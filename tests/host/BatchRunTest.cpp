@@ -56,6 +56,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 using ZYLHostTest::Field;
 
+// Standard error as POSIX writes it: a line end on Windows is CR LF.
+std::string WithoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 class BatchRun : public testing::Test {
   protected:
     BatchRun() {
@@ -260,16 +266,10 @@ TEST_F(BatchRun, OneJobFileRunsAsBeforeInThisProcess) {
     EXPECT_EQ(Field(summary, "succeeded"), "1");
 }
 
+// The operator's own errors: nothing runs.
 TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
-    // The same index: out\ and out/ name one directory.
-    const std::string same = Job("same.job", "a", true, Path("out") + "/");
-    fs::create_directories(m_dir.Path() / "other");
-    ZYLTest::WriteFile(m_dir.Path() / "other" / "a.job", ReadFile(m_dir.Path() / "jobs/b.job"));
-    const std::string otherA = Path("other/a.job");
-    const std::string broken = Path("broken.job");
-    ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
     ZYLTest::WriteFile(m_dir.Path() / "file.txt", "");
     // A failure of the system in the system's own words: on Windows its own texts, not the C
     // runtime's.
@@ -284,12 +284,7 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         Args args;
         std::string error;  // the whole line on standard error
     };
-    std::vector<Case> cases = {
-        {{a, b, same},
-         same + ": the same index file as " + a + ": " + Path("out") + "\\a.ZYLNxoIdx"},
-        {{a, otherA, "--log-dir", Path("logs")},
-         otherA + ": the same file name as " + a + ": " + Path("logs/a.job.log")},
-        {{a, broken, b}, broken + ":2: a line without \"=\""},
+    const std::vector<Case> cases = {
         {{a, b, "--log", Path("log.txt")},
          "--log: names one file for one job (several: --log-dir)"},
         {{a, b, "--report", Path("no/such/dir/r.jsonl")},
@@ -297,16 +292,6 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         {{a, b, "--log-dir", Path("file.txt/logs")},
          Path("file.txt/logs") + ": cannot make the directory: " + fileInTheWay},
     };
-#if !defined(_WIN32)
-    // The kernel follows the link before "..": link/.. is elsewhere, not the link's directory.
-    fs::create_directories(m_dir.Path() / "elsewhere/sub");
-    fs::create_directory_symlink("elsewhere/sub", m_dir.Path() / "link");
-    const std::string plain = Job("plain.job", "a", true, Path("elsewhere"));
-    const std::string linked = Job("linked.job", "a", true, Path("link") + "/..");
-    cases.push_back({{plain, linked},
-                     linked + ": the same index file as " + plain + ": " + Path("elsewhere") +
-                         "\\a.ZYLNxoIdx"});
-#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Args args{"run"};
@@ -314,10 +299,110 @@ TEST_F(BatchRun, RefusedBeforeAnyJobStarts) {
         const ProgramRun run = Batch(args);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        std::string err = run.err;
-        if (err.size() > 1 && err[err.size() - 2] == '\r') err.erase(err.size() - 2, 1);
-        EXPECT_EQ(err, "ZYLBatch: " + c.error + "\n");
+        EXPECT_EQ(WithoutCarriageReturns(run.err), "ZYLBatch: " + c.error + "\n");
         EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+    }
+}
+
+// A job that cannot run fails alone: it is reported invalid with its cause, on standard error
+// before any job starts and in the report, and every other job runs. Two jobs that would write
+// one index, or one log, both stay out.
+TEST_F(BatchRun, AJobThatCannotRunFailsAloneAndTheOthersRun) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    // The same index: out\ and out/ name one directory.
+    const std::string same = Job("same.job", "a", true, Path("out") + "/");
+    fs::create_directories(m_dir.Path() / "other");
+    ZYLTest::WriteFile(m_dir.Path() / "other" / "a.job",
+                       ReadFile(ZYLTest::FromUtf8(Job("oa.job", "oa"))));
+    const std::string otherA = Path("other/a.job");
+    const std::string broken = Path("broken.job");
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
+    const std::string missing = Path("missing.job");
+    const std::string index = Path("out") + "\\a.ZYLNxoIdx";
+    struct Case {
+        const char* name;
+        Args args;
+        Args ran;                                                  // the jobs that succeeded
+        std::vector<std::pair<std::string, std::string>> invalid;  // job, cause
+        std::string unwritten;  // the index of a pair, which must not be written
+    };
+    std::vector<Case> cases = {
+        {"one index",
+         {a, b, same},
+         {b},
+         {{a, "the same index file as " + same + ": " + index},
+          {same, "the same index file as " + a + ": " + index}},
+         "out/a.ZYLNxoIdx"},
+        {"one log",
+         {a, otherA, b, "--log-dir", Path("logs")},
+         {b},
+         {{a, "the same file name as " + otherA + ": " + Path("logs/a.job.log")},
+          {otherA, "the same file name as " + a + ": " + Path("logs/a.job.log")}},
+         "out/oa.ZYLNxoIdx"},
+        {"malformed", {a, broken, b}, {a, b}, {{broken, "line 2: a line without \"=\""}}, ""},
+        {"unreadable",
+         {missing, a},
+         {a},
+         {{missing, "cannot read the job file: No such file or directory"}},
+         ""},
+    };
+#if !defined(_WIN32)
+    // The kernel follows the link before "..": link/.. is elsewhere, not the link's directory.
+    fs::create_directories(m_dir.Path() / "elsewhere/sub");
+    fs::create_directory_symlink("elsewhere/sub", m_dir.Path() / "link");
+    const std::string plain = Job("plain.job", "a", true, Path("elsewhere"));
+    const std::string linked = Job("linked.job", "a", true, Path("link") + "/..");
+    cases.push_back(
+        {"through a link",
+         {plain, linked, b},
+         {b},
+         {{plain, "the same index file as " + linked + ": " + Path("elsewhere") + "\\a.ZYLNxoIdx"},
+          {linked, "the same index file as " + plain + ": " + Path("link") + "/..\\a.ZYLNxoIdx"}},
+         "elsewhere/a.ZYLNxoIdx"});
+    // A dangling link and the directory that it names, which may come to exist during the run.
+    fs::create_directory_symlink("new", m_dir.Path() / "out" / "link");
+    const std::string toNew = Job("to-new.job", "n", true, Path("out/new"));
+    const std::string toLink = Job("to-link.job", "n", true, Path("out/link"));
+    cases.push_back(
+        {"through a dangling link",
+         {toNew, toLink, b},
+         {b},
+         {{toNew, "the same index file as " + toLink + ": " + Path("out/new") + "\\n.ZYLNxoIdx"},
+          {toLink, "the same index file as " + toNew + ": " + Path("out/link") + "\\n.ZYLNxoIdx"}},
+         "out/new"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(m_dir.Path() / "out")) {
+            if (!fs::is_symlink(entry.symlink_status())) fs::remove_all(entry.path());
+        }
+        Args args{"run", "--report", Path("r.jsonl")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(Path("r.jsonl"), jobs, summary);
+        EXPECT_EQ(jobs.size(), c.ran.size() + c.invalid.size());
+        for (const std::string& job : c.ran) {
+            EXPECT_EQ(Field(jobs[ZYLBatch::JsonString(job)], "outcome"), "\"succeeded\"") << job;
+        }
+        const std::string err = WithoutCarriageReturns(run.err);
+        for (const auto& [job, cause] : c.invalid) {
+            const std::string& line = jobs[ZYLBatch::JsonString(job)];
+            EXPECT_EQ(Field(line, "outcome"), "\"invalid\"") << line;
+            EXPECT_EQ(Field(line, "cause"), ZYLBatch::JsonString(cause)) << line;
+            EXPECT_EQ(Field(line, "start"), "null") << line;
+            const std::string shown =
+                cause.rfind("line ", 0) == 0 ? ":" + cause.substr(5) : ": " + cause;
+            EXPECT_NE(err.find("ZYLBatch: " + job + shown + "\n"), std::string::npos) << err;
+        }
+        EXPECT_EQ(Field(summary, "invalid"), std::to_string(c.invalid.size())) << summary;
+        EXPECT_EQ(Field(summary, "succeeded"), std::to_string(c.ran.size())) << summary;
+        if (!c.unwritten.empty()) {
+            EXPECT_FALSE(fs::exists(m_dir.Path() / c.unwritten)) << "one of a pair ran";
+        }
     }
 }
 
@@ -558,9 +643,10 @@ TEST_F(BatchRun, AJobFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
         const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         const std::string output = ReadFile(outputFile);
 #endif
-        EXPECT_EQ(status, 2);
-        EXPECT_EQ(output, "ZYLBatch: " + c.refused + refusal);
-        EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+        // Alone it is the run's error; among others it fails alone, before any job starts.
+        const bool alone = c.jobFiles.size() == 1 && c.jobFiles[0] == c.refused;
+        EXPECT_EQ(status, alone ? 2 : 1);
+        EXPECT_EQ(output.rfind("ZYLBatch: " + c.refused + refusal, 0), 0u) << output;
     }
 }
 
