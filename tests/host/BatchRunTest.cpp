@@ -1250,6 +1250,175 @@ TEST_F(ManyMachines, AShardTheEnvironmentDoesNotNameIsAHostError) {
     EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out"));
 }
 
+// Every part checks the whole list: two jobs of two parts that would write one index both stay
+// out, each part reporting its own; a job added later that names an index a job of the resumed
+// report wrote stays out too.
+TEST_F(ManyMachines, EveryPartAndEveryResumeChecksEveryJobForOneIndex) {
+    const std::string first = Job("j0.job", "x");
+    const std::string second = Job("j1.job", "x");
+    const std::string other = Job("j2.job", "j2");
+    const std::string index = Path("out") + "\\x.ZYLNxoIdx";
+    for (const char* part : {"1/2", "2/2"}) {
+        SCOPED_TRACE(part);
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        const ProgramRun run = RunReported({Path("jobs"), "--shard", part},
+                                           Path(std::string("r") + part[0]), jobs, summary);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        const bool one = part[0] == '1';
+        const std::string mine = one ? first : second;
+        const std::string& line = jobs[ZYLBatch::JsonString(mine)];
+        EXPECT_EQ(Field(line, "outcome"), "\"invalid\"") << line;
+        EXPECT_EQ(Field(line, "cause"), ZYLBatch::JsonString("the same index file as " +
+                                                             (one ? second : first) + ": " + index))
+            << line;
+        EXPECT_EQ(jobs.size(), one ? 2u : 1u);
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "x.ZYLNxoIdx")) << "one of the pair ran";
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "j2.ZYLNxoIdx"));
+
+    // A resumed run: j2 succeeded, a job added since names its index.
+    fs::remove(m_dir.Path() / "jobs" / "j0.job");
+    fs::remove(m_dir.Path() / "jobs" / "j1.job");
+    const std::string report = Path("r.jsonl");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ASSERT_EQ(RunReported({Path("jobs")}, report, jobs, summary).exitStatus, 0);
+    const std::string late = Job("late.job", "j2");
+    const std::string j2Index = Path("out") + "\\j2.ZYLNxoIdx";
+    const std::string cause = "the same index file as " + other + ": " + j2Index;
+    fs::remove(m_dir.Path() / "out" / "j2.ZYLNxoIdx");
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "the report's job still listed" : "the report's job removed");
+        if (!listed) fs::remove(ZYLTest::FromUtf8(other));
+        std::map<std::string, std::string> resumed;
+        const ProgramRun run =
+            RunReported({Path("jobs"), "--resume", report}, "", resumed, summary);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        const std::string& line = resumed[ZYLBatch::JsonString(late)];
+        EXPECT_EQ(Field(line, "outcome"), "\"invalid\"") << line;
+        EXPECT_EQ(
+            Field(line, "cause"),
+            ZYLBatch::JsonString(listed ? cause
+                                        : "the same index file as " + other +
+                                              ", which succeeded in " + report + ": " + j2Index))
+            << line;
+        EXPECT_EQ(Field(summary, "already_succeeded"), listed ? "1" : "0") << summary;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "j2.ZYLNxoIdx")) << "the late job ran";
+}
+
+// A resumed run continues only a report of its own part of the same split: another part's
+// report, or the variables of a re-submission of some tasks of a Slurm array, which describe
+// another array, are refused; the part from the task's id against a count written in the script
+// resumes its own part.
+TEST_F(ManyMachines, AResumeOfAnotherPartsReportIsRefused) {
+    Jobs(4);
+    const std::string report = Path("task-2.jsonl");
+    const auto slurm = [](const char* id, const char* min, const char* max, const char* count) {
+        return std::vector<std::pair<std::string, std::string>>{{"SLURM_ARRAY_TASK_ID", id},
+                                                                {"SLURM_ARRAY_TASK_MIN", min},
+                                                                {"SLURM_ARRAY_TASK_MAX", max},
+                                                                {"SLURM_ARRAY_TASK_STEP", "1"},
+                                                                {"SLURM_ARRAY_TASK_COUNT", count}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string shard;
+        int status;
+        std::string error;  // the start of the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        // --array=1-2: the task with id 2 makes its report.
+        {"the first run", slurm("2", "1", "2", "2"), "auto", 0, ""},
+        {"another part",
+         {},
+         "1/2",
+         2,
+         "ZYLBatch: --resume: " + report + ": the report of part 2/2, and this run is part 1/2"},
+        {"another split",
+         {},
+         "2/3",
+         2,
+         "ZYLBatch: --resume: " + report + ": the report of part 2/2, and this run is part 2/3"},
+        // sbatch --array=2 again: one task, so auto sees an array of one.
+        {"auto in a re-submission", slurm("2", "2", "2", "1"), "auto", 2,
+         "ZYLBatch: --resume: " + report +
+             ": the report of part 2/2, and this run is the whole "
+             "list"},
+        // The script's own count: the same part, whatever was submitted.
+        {"the task id against the script's count", slurm("2", "2", "2", "1"), "2/2", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ScopedEnv>> environment;
+        for (const auto& [name, value] : c.environment) {
+            environment.push_back(std::make_unique<ScopedEnv>(name, value));
+        }
+        const std::string before = fs::exists(ZYLTest::FromUtf8(report))
+                                       ? ReadFile(ZYLTest::FromUtf8(report))
+                                       : std::string();
+        const ProgramRun run = Batch({"run", Path("jobs"), "--shard", c.shard, "--resume", report});
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        if (c.status == 2) {
+            EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+            EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(report)), before) << "the refused run wrote";
+        }
+    }
+    const std::string text = ReadFile(ZYLTest::FromUtf8(report));
+    EXPECT_EQ(Count(text, "\"outcome\":\"succeeded\""), 2u) << text;
+    EXPECT_EQ(Count(text, "\"already_succeeded\":2"), 1u) << text;
+    EXPECT_EQ(Count(text, "\"job\""), 2u) << "another part's job ran: " << text;
+}
+
+// --dry-run prints the plan that a run follows, each job of the part with what the run would
+// do, and makes nothing: no job, no report, no log directory.
+TEST_F(ManyMachines, ADryRunPrintsThePlanAndStartsNothing) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string report = Path("r.jsonl");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ASSERT_EQ(RunReported({Path("jobs")}, report, jobs, summary).exitStatus, 0);
+    const std::string firstReport = ReadFile(ZYLTest::FromUtf8(report));
+    fs::remove_all(m_dir.Path() / "out");
+    fs::create_directories(m_dir.Path() / "out");
+    Job("b.job", "b2");  // changed since
+    const std::string c = Job("c.job", "c");
+    const std::string d = Path("jobs/d.job");
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(d), "[input]\nno equals sign\n");
+    const std::string out = Path("out");
+    struct Case {
+        Args args;
+        int status;
+        std::string plan;
+    };
+    const std::vector<Case> cases = {
+        {{"--resume", report, "--log-dir", Path("logs")},
+         2,
+         "1/1\tskip\t" + a + "\t" + out + "\\a.ZYLNxoIdx\tsucceeded in " + report + "\n" +
+             "1/1\trun\t" + b + "\t" + out + "\\b2.ZYLNxoIdx\t-\n" + "1/1\trun\t" + c + "\t" + out +
+             "\\c.ZYLNxoIdx\t-\n" + "1/1\tinvalid\t" + d + "\t-\tline 2: a line without \"=\"\n"},
+        {{"--shard", "1/2", "--report", Path("other.jsonl")},
+         0,
+         "1/2\trun\t" + a + "\t" + out + "\\a.ZYLNxoIdx\t-\n" + "1/2\trun\t" + c + "\t" + out +
+             "\\c.ZYLNxoIdx\t-\n"},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::PrintToString(cs.args));
+        Args args{"run", Path("jobs"), "--dry-run"};
+        args.insert(args.end(), cs.args.begin(), cs.args.end());
+        const ProgramRun run = Batch(args);
+        EXPECT_EQ(run.exitStatus, cs.status) << run.err;
+        EXPECT_EQ(WithoutCarriageReturns(run.out), cs.plan);
+        EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran";
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "logs"));
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "other.jsonl"));
+        EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(report)), firstReport);
+    }
+}
+
 // A resumed run runs the jobs that failed and those whose job file changed since, and appends to
 // the report it read (or writes another); the last line of each job is its outcome.
 TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {

@@ -43,14 +43,16 @@ constexpr bool kWindows = false;
 enum class Needs { nothing, links, unreadable, bindMount, fatMount, casefoldMount };
 
 // The tree every row names its two index files in:
-//   real/sub/, link -> real/sub, out/x/, Out/, locked/ (mode 311) and the empty bind/ and mnt/ for
-//   the mounts.
+//   real/sub/, link -> real/sub, dangling -> out/new (not there), out/x/, Out/, locked/ (mode 311)
+//   and the empty bind/ and mnt/ for the mounts.
 void MakeTree(const fs::path& root) {
     for (const char* directory : {"real/sub", "out/x", "Out", "bind", "mnt"}) {
         fs::create_directories(root / directory);
     }
     if (kWindows) return;
     fs::create_directory_symlink("real/sub", root / "link");
+    // A link to a directory that a job may make during the run.
+    fs::create_directory_symlink("out/new", root / "dangling");
     // A directory that may be searched but not read: its flags cannot be asked.
     fs::create_directory(root / "locked");
     fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::owner_exec |
@@ -228,6 +230,8 @@ const Row kRows[] = {
     {"LinkDotDotAndTheLinkTargetsParent", Needs::links, "link/..\\a", "real\\a", true},
     {"LinkWithDotDotInTheNameAndTheLinkTargetsParent", Needs::links, "link\\../a", "real\\a", true},
     {"LinkDotDotAndTheLinksOwnDirectory", Needs::links, "link/..\\a", ".\\a", false},
+    // A directory not there yet: where the kernel will walk once it is made.
+    {"ADanglingLinkAndTheDirectoryItNames", Needs::links, "dangling\\a", "out/new\\a", true},
     // Where it cannot be asked whether a directory folds case, it is taken as folding it.
     {"LetterCaseInADirectoryThatCannotBeRead", Needs::unreadable, "locked\\Idx", "locked\\idx",
      true},
