@@ -57,8 +57,9 @@ std::optional<Shard> SlurmShard(const EnvironmentLookup& lookup, std::string& ca
     if (*count < 1 || *count > kMostParts || by < 1 || *id < *min || (*id - *min) % by != 0 ||
         (*id - *min) / by >= *count || (max && *min + (*count - 1) * by != *max)) {
         cause = values +
-                ": disagree (an array of evenly stepped task ids, such as --array=0-9 or "
-                "--array=1-19:2, is needed)";
+                ": not one evenly stepped array (a list such as --array=1,4,9, or a "
+                "re-submission of some tasks): name the part against a count written in the "
+                "script, --shard \"$SLURM_ARRAY_TASK_ID/N\" for --array=1-N";
         return std::nullopt;
     }
     return Shard{static_cast<long>((*id - *min) / by + 1), static_cast<long>(*count)};

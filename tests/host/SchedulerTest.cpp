@@ -246,17 +246,18 @@ class SlurmArray : public Scheduler {
     }
 
     // Submits the array of tasks (such as "10-14:2"): each runs ZYLBatch on its shard of the job
-    // directory, resuming from its own report; the generators of task heldTask hold until
-    // Dir()/hold exists. Answers the array's id, or "".
-    std::string Submit(const std::string& tasks, const std::string& heldTask = "") {
+    // directory (--shard shard, as the script's shell expands it), resuming from its own report;
+    // the generators of task heldTask hold until Dir()/hold exists. Answers the array's id, or "".
+    std::string Submit(const std::string& tasks, const std::string& heldTask = "",
+                       const std::string& shard = "auto") {
         const fs::path script = Dir() / "index.sh";
         const std::string hold = heldTask.empty() ? std::string()
                                                   : "[ \"$SLURM_ARRAY_TASK_ID\" = " + heldTask +
                                                         " ] && export ZYL_RECORD_HOLD='" +
                                                         Utf8(Dir() / "hold") + "'\n";
         ZYLTest::WriteFile(script, "#!/bin/sh\n" + hold + "exec '" + Program() + "' run '" +
-                                       Utf8(Dir() / "jobs") + "' --shard auto --jobs 2 --resume '" +
-                                       Utf8(Dir() / "reports") +
+                                       Utf8(Dir() / "jobs") + "' --shard " + shard +
+                                       " --jobs 2 --resume '" + Utf8(Dir() / "reports") +
                                        "/task-'$SLURM_ARRAY_TASK_ID.jsonl\n");
         fs::permissions(script, fs::perms(0755));
         const Ran ran =
@@ -353,6 +354,59 @@ TEST_F(SlurmArray, AnArrayCancelledHalfwayResumesWhereItStopped) {
     }
     EXPECT_EQ(States(again),
               (std::multiset<std::string>{"COMPLETED 0:0", "COMPLETED 0:0", "COMPLETED 0:0"}));
+}
+
+// The script of HOST.md: the part from the task's id against the count the script names. Only the
+// tasks that failed are submitted again once their jobs are mended; each runs the same part as
+// before and only its failed jobs. With --shard auto, the same tasks are refused.
+TEST_F(SlurmArray, ReSubmittingTheFailedTasksRunsOnlyTheirFailedJobs) {
+    // j3 is in part 1 of 3, j5 in part 3: they fail (no input set) until they are mended.
+    std::map<int, std::string> good;
+    for (const int failing : {3, 5}) {
+        const fs::path file = Dir() / "jobs" / ("j" + std::to_string(failing) + ".job");
+        good[failing] = ReadFile(file);
+        ZYLTest::WriteFile(file, "[output]\nOutputDirectory = x\nOutputFilename = y\n");
+    }
+    const std::string shard = "\"$SLURM_ARRAY_TASK_ID/3\"";
+    const std::string id = Submit("1-3", "", shard);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(Finished(id));
+    EXPECT_EQ(States(id),
+              (std::multiset<std::string>{"COMPLETED 0:0", "FAILED 1:0", "FAILED 1:0"}));
+    const Reports first = ReadReports(Dir() / "reports");
+    EXPECT_EQ(first.last.size(), static_cast<std::size_t>(kJobs));
+
+    // Task 3 alone with --shard auto sees an array of one, the whole list: refused, the reports
+    // as they were.
+    const std::string automatic = Submit("3");
+    ASSERT_FALSE(automatic.empty());
+    ASSERT_TRUE(Finished(automatic));
+    EXPECT_EQ(States(automatic), (std::multiset<std::string>{"FAILED 2:0"}));
+    EXPECT_EQ(ReadReports(Dir() / "reports").lines, first.lines) << "another part's jobs ran";
+
+    for (const auto& [failing, text] : good) {
+        ZYLTest::WriteFile(Dir() / "jobs" / ("j" + std::to_string(failing) + ".job"), text);
+    }
+    const std::string again = Submit("1,3", "", shard);
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(Finished(again));
+    EXPECT_EQ(States(again), (std::multiset<std::string>{"COMPLETED 0:0", "COMPLETED 0:0"}));
+    const Reports resumed = ReadReports(Dir() / "reports");
+    ExpectEveryJobDoneOnce(resumed);
+    for (const auto& [job, count] : resumed.lines) {
+        const bool mended =
+            job.find("/j3.job") != std::string::npos || job.find("/j5.job") != std::string::npos;
+        EXPECT_EQ(count, mended ? 2 : 1) << job;
+    }
+    std::multiset<std::string> parts;
+    for (const std::string& summary : resumed.summaries) {
+        if (Field(summary, "resumed") == "null") continue;
+        parts.insert(Field(summary, "shard") + " " + Field(summary, "already_succeeded") + " " +
+                     Field(summary, "succeeded"));
+    }
+    // Each task's first run resumed a report not there yet; the second left out what succeeded.
+    EXPECT_EQ(parts, (std::multiset<std::string>{"\"1/3\" 0 2", "\"2/3\" 0 3", "\"3/3\" 0 2",
+                                                 "\"1/3\" 2 1", "\"3/3\" 2 1"}));
 }
 
 // GNU parallel starts the four shards at once; together they run every job once.
