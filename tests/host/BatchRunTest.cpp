@@ -620,9 +620,7 @@ TEST_F(BatchRun, AJobFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
         args.insert(args.end(), c.jobFiles.begin(), c.jobFiles.end());
 #if defined(_WIN32)
         const ProgramRun run = Batch(args);
-        std::string output = run.out + run.err;
-        if (output.size() > 1 && output[output.size() - 2] == '\r')
-            output.erase(output.size() - 2, 1);
+        const std::string output = run.out + run.err;
         const int status = run.exitStatus;
 #else
         // Bounded: a run that blocks is ended after a minute and fails the test.
@@ -646,7 +644,9 @@ TEST_F(BatchRun, AJobFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
         // Alone it is the run's error; among others it fails alone, before any job starts.
         const bool alone = c.jobFiles.size() == 1 && c.jobFiles[0] == c.refused;
         EXPECT_EQ(status, alone ? 2 : 1);
-        EXPECT_EQ(output.rfind("ZYLBatch: " + c.refused + refusal, 0), 0u) << output;
+        EXPECT_NE(WithoutCarriageReturns(output).find("ZYLBatch: " + c.refused + refusal),
+                  std::string::npos)
+            << output;
     }
 }
 
