@@ -6,7 +6,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <system_error>
 #include <thread>
 
