@@ -319,6 +319,11 @@ TEST_F(BatchRun, AJobThatCannotRunFailsAloneAndTheOthersRun) {
     const std::string broken = Path("broken.job");
     ZYLTest::WriteFile(ZYLTest::FromUtf8(broken), "[input]\nno equals sign\n");
     const std::string missing = Path("missing.job");
+#if defined(_WIN32)
+    const std::string missingFile = ZYLSystem::ErrorFromSystem(ERROR_FILE_NOT_FOUND).text;
+#else
+    const std::string missingFile = std::strerror(ENOENT);
+#endif
     const std::string index = Path("out") + "\\a.ZYLNxoIdx";
     struct Case {
         const char* name;
@@ -344,7 +349,7 @@ TEST_F(BatchRun, AJobThatCannotRunFailsAloneAndTheOthersRun) {
         {"unreadable",
          {missing, a},
          {a},
-         {{missing, "cannot read the job file: No such file or directory"}},
+         {{missing, "cannot read the job file: " + missingFile}},
          ""},
     };
 #if !defined(_WIN32)
