@@ -8,7 +8,7 @@
 namespace ZYLBatch {
 
 SystemError ErrnoFailure(int code) {
-    if (code == 0) return {EIO, "unknown error"};
+    if (code == 0) return ZYLSystem::ErrnoInWords(EIO, "unknown error");
     return ZYLSystem::ErrorFromErrno(code);
 }
 
@@ -17,7 +17,8 @@ SystemError ErrorCodeFailure(const std::error_code& code) {
     if (code.category() == std::system_category()) {
         return ZYLSystem::ErrorFromSystem(static_cast<unsigned long>(code.value()));
     }
-    return {code.value(), code.message()};
+    // Another category's code is in neither space: its own words, EIO standing for it.
+    return ZYLSystem::ErrnoInWords(EIO, code.message());
 }
 
 int HostError(const std::string& message) {

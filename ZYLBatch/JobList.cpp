@@ -64,7 +64,7 @@ bool ListJobFiles(const fs::path& directory, std::vector<std::string>& files, st
     }
     if (!otherCase.empty()) warning = NotTakenWarning(std::move(otherCase));
     if (found.empty()) {
-        failure = {ENOENT, "the directory holds no *.job file"};
+        failure = ZYLSystem::ErrnoInWords(ENOENT, "the directory holds no *.job file");
         return false;
     }
     std::sort(found.begin(), found.end(),

@@ -139,7 +139,7 @@ bool ReadEarlierOutcomes(const std::string& path, EarlierOutcomes& outcomes, Sys
     std::string text;
     if (!ReadRegularFileUpTo(path, kReportLimit, text, error)) return false;
     if (text.size() > kReportLimit) {
-        error = {EFBIG, "larger than the limit of 1 GiB"};
+        error = ZYLSystem::ErrnoInWords(EFBIG, "larger than the limit of 1 GiB");
         return false;
     }
     const std::string_view report = text;

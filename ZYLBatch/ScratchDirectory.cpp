@@ -34,9 +34,9 @@ bool ScratchDirectory::Make(SystemError& failure) {
             m_path = candidate;
             return true;
         }
-        if (failure.code != EEXIST) return false;
+        if (ZYLSystem::AsErrno(failure) != EEXIST) return false;
     }
-    failure = SystemError{EEXIST, "no free name"};
+    failure = ZYLSystem::ErrnoInWords(EEXIST, "no free name");
     return false;
 }
 

@@ -1,12 +1,21 @@
 #include "ZYLSystemError.h"
 
-#include <cstring>
+#include <utility>
 
 namespace ZYLSystem {
 
 SystemError ErrorFromErrno(int code) {
     if (code == 0) return {};
-    return {code, std::strerror(code)};
+    return {ErrorKind::errnoValue, code, ErrorText(ErrorKind::errnoValue, code)};
+}
+
+SystemError ErrorFromWindows(unsigned long code, std::string_view subject) {
+    return {ErrorKind::windowsCode, static_cast<int>(code),
+            ErrorText(ErrorKind::windowsCode, code, subject)};
+}
+
+SystemError ErrnoInWords(int code, std::string text) {
+    return {ErrorKind::errnoValue, code, std::move(text)};
 }
 
 std::string FilledInserts(std::string_view text, std::string_view subject) {

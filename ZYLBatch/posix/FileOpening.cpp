@@ -33,7 +33,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
     struct stat status {};
     const bool known = fstat(fd, &status) == 0;
     if (!known || !S_ISREG(status.st_mode)) {
-        error = known ? SystemError{EINVAL, "not a regular file"} : ErrnoFailure(errno);
+        error = known ? ZYLSystem::ErrnoInWords(EINVAL, "not a regular file") : ErrnoFailure(errno);
         close(fd);
         return nullptr;
     }
@@ -51,7 +51,7 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
     const std::filesystem::path directory = PathFromUtf8(path);
     std::filesystem::create_directories(directory, code);
     if (!code && std::filesystem::is_directory(directory, code)) return true;
-    error = code ? ErrorCodeFailure(code) : SystemError{ENOTDIR, "not a directory"};
+    error = code ? ErrorCodeFailure(code) : ZYLSystem::ErrnoInWords(ENOTDIR, "not a directory");
     return false;
 }
 

@@ -28,7 +28,7 @@ bool JobLibrary::Load(const std::string& path, SystemError& failure) {
     // dlerror names the file first; the caller names it already.
     const std::string prefix = file + ": ";
     if (cause.compare(0, prefix.size(), prefix) == 0) cause.erase(0, prefix.size());
-    failure = {ENOEXEC, cause};
+    failure = ZYLSystem::ErrnoInWords(ENOEXEC, cause);
     return false;
 }
 

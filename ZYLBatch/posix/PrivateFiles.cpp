@@ -27,7 +27,7 @@ bool MadePrivate(int descriptor, mode_t mode, struct stat& status, SystemError& 
         return false;
     }
     if (status.st_uid != geteuid() || (status.st_mode & kPermissions) != mode) {
-        error = {EPERM, "not private to its owner after it was made"};
+        error = ZYLSystem::ErrnoInWords(EPERM, "not private to its owner after it was made");
         return false;
     }
     return true;
@@ -90,7 +90,7 @@ bool IsTheFileWritten(const std::string& path, const FileIdentity& identity, Sys
                         : found.file != identity.file   ? "another file stands in its place"
                         : found.owner != identity.owner ? "its owner changed"
                                                         : nullptr;
-    if (cause) error = {EPERM, cause};
+    if (cause) error = ZYLSystem::ErrnoInWords(EPERM, cause);
     return !cause;
 }
 

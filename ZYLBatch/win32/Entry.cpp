@@ -30,7 +30,7 @@ bool LoadPlatform() {
     SetErrorMode(previousMode);
     if (module) return true;
     ZYLBatch::HostError(platform + ": cannot load the platform library: " +
-                        ZYLSystem::ErrorFromSystem(code, platform).text);
+                        ZYLSystem::ErrorFromWindows(code, platform).text);
     return false;
 }
 

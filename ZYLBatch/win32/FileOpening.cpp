@@ -75,7 +75,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
     const HANDLE handle = OpenHandle(path, how, error);
     if (!handle) return nullptr;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
-        error = {EINVAL, "not a regular file"};
+        error = ZYLSystem::ErrnoInWords(EINVAL, "not a regular file");
         CloseHandle(handle);
         return nullptr;
     }
@@ -101,7 +101,7 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
     }
     // Made meanwhile by someone else.
     if (code == ERROR_ALREADY_EXISTS && isDirectory()) return true;
-    error = ZYLSystem::ErrorFromSystem(code);
+    error = ZYLSystem::ErrorFromWindows(code);
     return false;
 }
 

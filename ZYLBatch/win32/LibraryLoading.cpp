@@ -26,7 +26,7 @@ bool JobLibrary::Load(const std::string& path, SystemError& failure) {
     const DWORD code = GetLastError();
     SetErrorMode(previousMode);
     if (!module) {
-        failure = ZYLSystem::ErrorFromSystem(code, path);
+        failure = ZYLSystem::ErrorFromWindows(code, path);
         return false;
     }
     m_handle = module;

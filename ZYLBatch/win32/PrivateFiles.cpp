@@ -25,8 +25,8 @@ std::string IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
 bool MakePrivateDirectory(const std::string& path, SystemError& error) {
     if (CreateDirectoryW(PathForOpening(path).c_str(), nullptr)) return true;
     const DWORD code = GetLastError();
-    error = code == ERROR_ALREADY_EXISTS ? SystemError{EEXIST, "the name is taken"}
-                                         : ZYLSystem::ErrorFromSystem(code);
+    error = code == ERROR_ALREADY_EXISTS ? ZYLSystem::ErrnoInWords(EEXIST, "the name is taken")
+                                         : ZYLSystem::ErrorFromWindows(code);
     return false;
 }
 
@@ -74,7 +74,7 @@ bool IsTheFileWritten(const std::string& path, const FileIdentity& identity, Sys
                         : IdentityOf(information) != identity.file
                             ? "another file stands in its place"
                             : nullptr;
-    if (cause) error = {EPERM, cause};
+    if (cause) error = ZYLSystem::ErrnoInWords(EPERM, cause);
     return !cause;
 }
 

@@ -176,7 +176,7 @@ SystemError StartProgram(const ProgramStart& start, StartedProgram& started) {
     if (!CreateProcessW(SystemPath(WideFromUtf8(start.program)).c_str(), commandLine.data(),
                         nullptr, nullptr, inherit, flags, nullptr, nullptr, &startup.StartupInfo,
                         &process)) {
-        return ErrorFromSystem(GetLastError(), start.program);
+        return ErrorFromWindows(GetLastError(), start.program);
     }
     if (HANDLE job = KillOnCloseJob()) AssignProcessToJobObject(job, process.hProcess);
     ResumeThread(process.hThread);

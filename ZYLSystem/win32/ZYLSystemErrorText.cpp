@@ -1,14 +1,16 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "ZYLSystemError.h"
 #include "ZYLUtfText.h"
 
 namespace ZYLSystem {
 
-SystemError ErrorFromSystem(unsigned long code, std::string_view subject) {
-    if (code == 0) return {};
+namespace {
+
+std::string WindowsText(unsigned long code, std::string_view subject) {
     // The inserts are filled here, not by FormatMessageW, which would read them from an argument
     // array of the right length and types for each message.
     wchar_t* buffer = nullptr;
@@ -22,23 +24,13 @@ SystemError ErrorFromSystem(unsigned long code, std::string_view subject) {
                              text.back() == L' ')) {
         text.pop_back();
     }
-    SystemError error;
-    error.code = static_cast<int>(code);
-    error.text =
-        text.empty() ? "error " + std::to_string(code) : FilledInserts(Utf8FromWide(text), subject);
-    return error;
+    return text.empty() ? "error " + std::to_string(code)
+                        : FilledInserts(Utf8FromWide(text), subject);
 }
 
-SystemError ErrorFromSystem(unsigned long code) {
-    return ErrorFromSystem(code, {});
-}
-
-SystemError LastSystemError() {
-    return ErrorFromSystem(GetLastError());
-}
-
-int AsErrno(const SystemError& error) {
-    switch (error.code) {
+// The C runtime's counterpart of a system's code.
+int ErrnoOfWindowsCode(int code) {
+    switch (code) {
         case 0:
             return 0;
         case ERROR_FILE_NOT_FOUND:
@@ -67,6 +59,32 @@ int AsErrno(const SystemError& error) {
         default:
             return EINVAL;
     }
+}
+
+}  // namespace
+
+std::string ErrorText(ErrorKind kind, unsigned long code, std::string_view subject) {
+    if (code == 0) return {};
+    // The C runtime's texts name no file.
+    if (kind == ErrorKind::errnoValue) return std::strerror(static_cast<int>(code));
+    return WindowsText(code, subject);
+}
+
+SystemError ErrorFromSystem(unsigned long code, std::string_view subject) {
+    return ErrorFromWindows(code, subject);
+}
+
+SystemError ErrorFromSystem(unsigned long code) {
+    return ErrorFromWindows(code);
+}
+
+SystemError LastSystemError() {
+    return ErrorFromWindows(GetLastError());
+}
+
+int AsErrno(const SystemError& error) {
+    if (error.kind == ErrorKind::errnoValue) return error.code;
+    return ErrnoOfWindowsCode(error.code);
 }
 
 }  // namespace ZYLSystem

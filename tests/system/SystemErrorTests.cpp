@@ -21,6 +21,7 @@ using ZYLSystem::ErrorFromSystem;
 TEST(SystemError, NoCodeIsNoFailure) {
     EXPECT_FALSE(ErrorFromSystem(0));
     EXPECT_FALSE(ErrorFromErrno(0));
+    EXPECT_FALSE(ZYLSystem::ErrorFromWindows(0));
     EXPECT_EQ(ErrorFromSystem(0).text, "");
     EXPECT_EQ(AsErrno(ErrorFromSystem(0)), 0);
 }
@@ -52,6 +53,64 @@ TEST(SystemError, TheSystemsTextIsOneLineAndItsErrnoIsThePosixOne) {
 #if !defined(_WIN32)
         EXPECT_EQ(error.text, std::strerror(static_cast<int>(c.code)));
 #endif
+    }
+}
+
+// The same number is another failure in each space (12 is ENOMEM, and ERROR_INVALID_ACCESS): an
+// error keeps its kind from where it was made, and its text and its errno follow the kind, on
+// every system.
+TEST(SystemError, EachKindIsTranslatedInItsOwnWords) {
+    using ZYLSystem::ErrorKind;
+    struct Case {
+        const char* made;
+        ZYLSystem::SystemError error;
+        ErrorKind kind;
+        int errnoValue;
+        std::string text;  // empty: the system's own message, which differs by system and language
+    };
+    const std::string noMemory = std::strerror(ENOMEM);
+#if defined(_WIN32)
+    SetLastError(ERROR_ACCESS_DENIED);
+    const ZYLSystem::SystemError last = ZYLSystem::LastSystemError();
+    const Case cases[] = {
+        {"errno", ErrorFromErrno(ENOMEM), ErrorKind::errnoValue, ENOMEM, noMemory},
+        {"errno in words", ZYLSystem::ErrnoInWords(EFBIG, "too large"), ErrorKind::errnoValue,
+         EFBIG, "too large"},
+        {"Windows", ZYLSystem::ErrorFromWindows(ERROR_INVALID_ACCESS), ErrorKind::windowsCode,
+         EINVAL, ""},
+        {"Windows", ZYLSystem::ErrorFromWindows(ERROR_NOT_ENOUGH_MEMORY), ErrorKind::windowsCode,
+         ENOMEM, ""},
+        {"system", ErrorFromSystem(ERROR_INVALID_ACCESS), ErrorKind::windowsCode, EINVAL, ""},
+        {"last", last, ErrorKind::windowsCode, EACCES, ""},
+    };
+#else
+    errno = EACCES;
+    const ZYLSystem::SystemError last = ZYLSystem::LastSystemError();
+    const Case cases[] = {
+        {"errno", ErrorFromErrno(ENOMEM), ErrorKind::errnoValue, ENOMEM, noMemory},
+        {"errno in words", ZYLSystem::ErrnoInWords(EFBIG, "too large"), ErrorKind::errnoValue,
+         EFBIG, "too large"},
+        // No POSIX system has words for a Windows code, nor an errno that it stands for.
+        {"Windows", ZYLSystem::ErrorFromWindows(12), ErrorKind::windowsCode, EINVAL,
+         "Windows error 12"},
+        {"system", ErrorFromSystem(ENOMEM), ErrorKind::errnoValue, ENOMEM, noMemory},
+        {"last", last, ErrorKind::errnoValue, EACCES, std::strerror(EACCES)},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.made) + " " + std::to_string(c.error.code));
+        EXPECT_TRUE(c.error);
+        EXPECT_EQ(c.error.kind, c.kind);
+        EXPECT_EQ(AsErrno(c.error), c.errnoValue);
+        if (c.text.empty()) {
+            // The system's message: one line of words, not the C runtime's of the same number.
+            EXPECT_EQ(c.error.text,
+                      ZYLSystem::ErrorText(c.kind, static_cast<unsigned long>(c.error.code)));
+            EXPECT_NE(c.error.text, std::strerror(c.error.code));
+            EXPECT_NE(c.error.text, "error " + std::to_string(c.error.code));
+        } else {
+            EXPECT_EQ(c.error.text, c.text);
+        }
     }
 }
 

@@ -192,7 +192,7 @@ int ZYLCreateDirectory(const char* iPath) {
             return -1;
         }
     }
-    errno = ZYLSystem::AsErrno(ZYLSystem::ErrorFromSystem(deepestFailure));
+    errno = ZYLSystem::AsErrno(ZYLSystem::ErrorFromWindows(deepestFailure));
     if (errno == 0) errno = ENOENT;
     return -1;
 }
