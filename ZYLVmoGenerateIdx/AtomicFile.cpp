@@ -13,7 +13,7 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::Fail(Failure& failure, const std::string& path, int error) {
     failure.action = "cannot write index";
     failure.path = path;
-    failure.error = error;
+    failure.error = ZYLSystem::ErrorFromSystem(error);
     Discard();
     return false;
 }

@@ -1,12 +1,16 @@
 #include "Failure.h"
 
-#include "ZYLSystemError.h"
+#include <cerrno>
 
 namespace ZYLGenerator {
 
+Failure OutOfMemoryReading(const std::string& root) {
+    return Failure{"cannot read directory", root, ZYLSystem::ErrorFromErrno(ENOMEM), ""};
+}
+
 std::string Describe(const Failure& failure) {
-    return failure.action + " \"" + failure.path + "\": " +
-           (failure.cause.empty() ? ZYLSystem::ErrorFromSystem(failure.error).text : failure.cause);
+    return failure.action + " \"" + failure.path +
+           "\": " + (failure.cause.empty() ? failure.error.text : failure.cause);
 }
 
 }  // namespace ZYLGenerator

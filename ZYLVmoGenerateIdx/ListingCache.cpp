@@ -292,7 +292,7 @@ bool ListingCache::Save(Failure& failure) {
         return false;
     }
     if (error != 0) {
-        failure.error = error;
+        failure.error = ZYLSystem::ErrorFromSystem(error);
         failure.cause.clear();
     } else if (cache.Create(m_path, failure, true) &&
                cache.Write(file.data(), file.size(), failure) && cache.Commit(failure)) {

@@ -1,6 +1,7 @@
 // The system's side of the atomic file (AtomicFile.h): creating, writing, closing, renaming and
 // removing one file; and reading back a file of the user's own (the listing cache). Errors are
-// errno values or Windows error codes, as Failure holds them.
+// the system's own codes (errno on POSIX, GetLastError on Windows), as
+// ZYLSystem::ErrorFromSystem reads them.
 #pragma once
 
 #include <cstddef>

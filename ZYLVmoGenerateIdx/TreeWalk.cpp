@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -211,7 +210,7 @@ class WalkPool {
         } catch (const std::bad_alloc&) {
             // Only memory can fail outside Visit; the others stop as after a failed directory.
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_failed) m_failure = Failure{"cannot read directory", m_roots[0], ENOMEM, ""};
+            if (!m_failed) m_failure = OutOfMemoryReading(m_roots[0]);
             m_failed = true;
             m_wake.notify_all();
         }
@@ -233,7 +232,7 @@ class WalkPool {
             look = LookAtDisk(walker);
             if (read && m_progress) m_progress->Count(walker.files - filesBefore);
         } catch (const std::bad_alloc&) {
-            failure = Failure{"cannot read directory", m_roots[job.root], ENOMEM, ""};
+            failure = OutOfMemoryReading(m_roots[job.root]);
         }
         job = WalkJob{};  // a parent whose subdirectories are all open closes here
 

@@ -132,7 +132,7 @@ std::string PathOf(const std::string& rootPath, std::string relative) {
 bool Fail(Failure& failure, const std::string& path, int error) {
     failure.action = "cannot read directory";
     failure.path = path;
-    failure.error = error;
+    failure.error = ZYLSystem::ErrorFromErrno(error);
     return false;
 }
 

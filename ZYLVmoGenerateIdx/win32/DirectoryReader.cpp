@@ -14,7 +14,7 @@ namespace {
 bool Fail(Failure& failure, const std::wstring& path, DWORD error) {
     failure.action = "cannot read directory";
     failure.path = ToUtf8(path);
-    failure.error = static_cast<int>(error);
+    failure.error = ZYLSystem::ErrorFromWindows(error);
     return false;
 }
 

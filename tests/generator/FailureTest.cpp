@@ -13,6 +13,7 @@
 #include <csignal>
 #endif
 
+#include "Failure.h"
 #include "GeneratorFixture.h"
 
 namespace ZYLGeneratorTest {
@@ -52,6 +53,13 @@ class GeneratorFailureTest : public ::testing::Test {
 };
 
 // Every directory argument is checked before anything is written; the first bad one is named.
+// Memory that ran out during the walk is the C runtime's ENOMEM, and its message the C runtime's
+// words for it on every system, not the Windows message of the same number (12, "invalid access").
+TEST(FailureMessage, OutOfMemoryIsSaidInTheCRuntimesWords) {
+    EXPECT_EQ(ZYLGenerator::Describe(ZYLGenerator::OutOfMemoryReading("C:\\tree")),
+              std::string("cannot read directory \"C:\\tree\": ") + std::strerror(ENOMEM));
+}
+
 TEST_F(GeneratorFailureTest, MissingDirectory) {
     fs::path missing = m_temp.Path() / "missing";
     GeneratorRun run =
