@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "ExitStatus.h"
 #include "ZYLSystemError.h"
 
 namespace ZYLBatch {
@@ -25,10 +26,8 @@ SystemError ErrnoFailure(int code);
 // The failure that a std::filesystem call reported, its text by the same translation.
 SystemError ErrorCodeFailure(const std::error_code& code);
 
-constexpr int kHostError = 2;
-
 // Writes "ZYLBatch: <message>" as a line on standard error, its control characters escaped as
-// ShownText does; answers kHostError.
+// ShownText does; answers kHostError (ExitStatus.h).
 int HostError(const std::string& message);
 
 }  // namespace ZYLBatch

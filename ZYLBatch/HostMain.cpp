@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "ExitStatus.h"
 #include "HostProgram.h"
 
 namespace ZYLBatch {
@@ -25,7 +26,7 @@ int HostMain(const std::vector<std::string>& args) {
     } catch (...) {
         std::fputs("ZYLBatch: an unexpected failure\n", stderr);
     }
-    return 2;
+    return kHostError;
 }
 
 }  // namespace ZYLBatch

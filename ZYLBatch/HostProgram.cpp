@@ -175,7 +175,7 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
         const int thisAnswer = RunJob(setup, library.BatchMain());
         if (thisAnswer != 0 || answer == 0) answer = thisAnswer;
     }
-    int status = answer == 0 ? 0 : 1;
+    int status = answer == 0 ? kSucceeded : kJobFailed;
     if (!CloseOutput(output)) status = kHostError;
     // The log's fixed texts name neither the variable's value nor the files looked for.
     if (output.WatchedLineLogged()) HostError(GeneratorNotFoundText());
@@ -185,12 +185,13 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
         std::chrono::steady_clock::now() - begin);
     record.exitStatus = status;
     record.answer = answer;
-    record.outcome = status == 0 ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
+    record.outcome =
+        status == kSucceeded ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
     record.cause = ExitStatusCause(status);
     record.states = output.RecordedStates();
     record.command = LoggedCommand(output.RecordedLog());
     BatchSummary summary;
-    (status == 0 ? summary.succeeded : summary.failed) = 1;
+    (status == kSucceeded ? summary.succeeded : summary.failed) = 1;
     summary.duration = record.duration;
     report.Write(JobRecordLine(record));
     report.Write(SummaryLine(summary));
@@ -276,7 +277,7 @@ int PrintPlan(const std::vector<PlannedJob>& plan) {
     SystemError error;
     NoteWriteFailure(std::fflush(stdout) != 0 || !written, error);
     if (error) return HostError("standard output: cannot write: " + error.text);
-    return invalid ? kHostError : 0;
+    return invalid ? kHostError : kSucceeded;
 }
 
 // Several job files, or a run that shards, resumes, retries, limits or only plans: each job in
@@ -410,10 +411,10 @@ int RunHostProgram(const std::vector<std::string>& args) {
     switch (command.kind) {
         case HostCommand::Kind::Help:
             std::fputs(HelpText().c_str(), stdout);
-            return 0;
+            return kSucceeded;
         case HostCommand::Kind::Version:
             std::fputs(VersionText().c_str(), stdout);
-            return 0;
+            return kSucceeded;
         case HostCommand::Kind::Run:
             return Run(command);
         case HostCommand::Kind::CommandLineEntry:

@@ -1,5 +1,7 @@
 #include "JobOutcome.h"
 
+#include "ExitStatus.h"
+
 namespace ZYLBatch {
 
 namespace {
@@ -13,11 +15,11 @@ const char kEndedEarly[] = "ended before the job finished";
 
 std::optional<std::string> ExitStatusCause(int status) {
     switch (status) {
-        case 0:
+        case kSucceeded:
             return std::nullopt;
-        case 1:
+        case kJobFailed:
             return std::string("the job answered -1 (its log says why)");
-        case 2:
+        case kHostError:
             return std::string("a host error (on the job's standard error)");
         default:
             return "ended with exit status " + std::to_string(status);
@@ -36,7 +38,7 @@ void JudgeJobEnd(JobRecord& record) {
         return;
     }
     const int status = *record.exitStatus;
-    if (status == 0) {
+    if (status == kSucceeded) {
         if (record.states.empty() || record.states.back() != kJobOver) {
             record.cause = kEndedEarly;
             return;
@@ -46,7 +48,7 @@ void JudgeJobEnd(JobRecord& record) {
         record.cause.reset();
         return;
     }
-    if (status == 1) record.answer = -1;
+    if (status == kJobFailed) record.answer = -1;
     record.cause = ExitStatusCause(status);
 }
 

@@ -31,8 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 // A job stopped for its time has this long to end before it is killed.
 constexpr std::chrono::seconds kTimeoutGrace{10};
-// The run's exit status when every job that did not succeed timed out: a scheduler may try again.
-constexpr int kOnlyTimedOut = 3;
 
 namespace {
 
@@ -400,8 +398,10 @@ class Batch {
             m_scratch.Remove();
             EndAsStopped(stopRequest);
         }
-        if (summary.failed != 0 || summary.notStarted != 0 || summary.invalid != 0) return 1;
-        return summary.timedOut == 0 ? 0 : kOnlyTimedOut;
+        if (summary.failed != 0 || summary.notStarted != 0 || summary.invalid != 0) {
+            return kJobFailed;
+        }
+        return summary.timedOut == 0 ? kSucceeded : kOnlyTimedOut;
     }
 
     const BatchSettings& m_settings;

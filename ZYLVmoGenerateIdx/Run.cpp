@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "ExitStatus.h"
 #include "GeneratorArguments.h"
 #include "GeneratorSettings.h"
 #include "IndexWriter.h"
@@ -19,7 +20,7 @@ namespace {
 
 int Report(const std::string& message) {
     std::fprintf(stderr, "ZYLVmoGenerateIdx: %s\n", message.c_str());
-    return 1;
+    return kFailed;
 }
 
 int Generate(const GeneratorArguments& arguments, const GeneratorSettings& settings) {
@@ -50,7 +51,7 @@ int Generate(const GeneratorArguments& arguments, const GeneratorSettings& setti
     if (cache && settings.reportCache) {
         std::fprintf(stderr, "ZYLVmoGenerateIdx: listed from cache: %zu\n", cache->Reused());
     }
-    return 0;
+    return kSucceeded;
 }
 
 }  // namespace
@@ -58,17 +59,17 @@ int Generate(const GeneratorArguments& arguments, const GeneratorSettings& setti
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", kUsageLine, kUsageDetails);
-        return 0;
+        return kSucceeded;
     }
     // One argument alone is never a run, which needs a directory too.
     if (args.size() == 1 && args[0] == "--version") {
         std::fputs(kVersionText, stdout);
-        return 0;
+        return kSucceeded;
     }
     GeneratorArguments arguments;
     if (!ParseArguments(args, arguments)) {
         std::fprintf(stderr, "%s\n", kUsageLine);
-        return 2;
+        return kUsageError;
     }
     try {
         // Read once, before anything else is; a value out of its range is the operator's error.
@@ -76,7 +77,7 @@ int Run(const std::vector<std::string>& args) {
         std::string message;
         if (!ReadSettings(settings, message)) {
             Report(message);
-            return 2;
+            return kUsageError;
         }
         return Generate(arguments, settings);
     } catch (const std::bad_alloc&) {
