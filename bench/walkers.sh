@@ -15,7 +15,10 @@
 #   --tree DIR   use (or make, and keep) the tree there instead of a fresh one
 #   --cold       drop the page cache (sync; echo 3 > /proc/sys/vm/drop_caches: root) before every
 #                timed run, and count the disk's reads of each (/proc/diskstats); without the
-#                right to drop it, says so and ends with 0
+#                right to drop it, says so and ends with 0; measures the disk's own rate of random
+#                4 KiB reads at depths 1, 8 and 64 (ZYLBenchDiskRate beside the generator, O_DIRECT,
+#                a 1 GiB file in the scratch directory) before and after the runs, and sets each
+#                tool's wall time beside the disk's time for the same reads at depth 64
 #   --baseline PATH  an earlier build of the generator, run side by side as one more tool
 set -euo pipefail
 
@@ -40,7 +43,7 @@ while [ $# -gt 0 ]; do
         --no-strace) use_strace=0; shift ;;
         --cold) cold=1; use_strace=0; shift ;;
         --baseline) baseline="$2"; shift 2 ;;
-        -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
         *) echo "walkers.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -50,6 +53,11 @@ if [ -z "$generator" ] || [ ! -x "$generator" ]; then
 fi
 if [ -n "$baseline" ] && [ ! -x "$baseline" ]; then
     echo "walkers.sh: --baseline must name a built ZYLVmoGenerateIdx" >&2
+    exit 2
+fi
+disk_rate="$(dirname "$generator")/ZYLBenchDiskRate"
+if [ "$cold" -eq 1 ] && [ ! -x "$disk_rate" ]; then
+    echo "walkers.sh: --cold needs $disk_rate (cmake --build ... --target bench)" >&2
     exit 2
 fi
 if [ "$cold" -eq 1 ] && ! { [ "$(id -u)" -eq 0 ] && [ -w /proc/sys/vm/drop_caches ]; }; then
@@ -154,6 +162,17 @@ run_tool() {
     fi
 }
 
+# The disk's own rate, past the page cache: "depth D: R reads/s" lines into $work/rate.N.
+measure_disk() {
+    "$disk_rate" --file "$work/disk-rate.dat" --seconds 2 1 8 64 >"$work/rate.$1"
+}
+if [ "$cold" -eq 1 ]; then
+    if [ "$(df -P "$work" | awk 'NR == 2 { print $1 }')" != "$fs_source" ]; then
+        echo "      note: the scratch directory is not on the tree's disk; its rate is another disk's"
+    fi
+    measure_disk before
+fi
+
 count=${#tool_names[@]}
 for ((i = 0; i < count; i++)); do
     : >"$work/times.$i"
@@ -198,6 +217,25 @@ if [ "$cold" -eq 1 ] && [ -n "$disk_name" ]; then
         flight=$(column_median "$work/disk.$i" 3)
         awk -v n="${tool_names[$i]}" -v r="$reads" -v b="$busy" -v f="$flight" \
             'BEGIN { printf "  %-18s %10d %10d %12.1f %14.0f\n", n, r, b, f, (b > 0 ? r * 1000 / b : 0) }'
+    done
+    measure_disk after
+    echo
+    echo "the disk's own random 4 KiB reads (O_DIRECT, 2 s each), before and after the runs:"
+    for depth in 1 8 64; do
+        printf '  depth %-3s %10s %10s reads/s\n' "$depth" \
+            "$(awk -v d="$depth:" '$2 == d { print $3 }' "$work/rate.before")" \
+            "$(awk -v d="$depth:" '$2 == d { print $3 }' "$work/rate.after")"
+    done
+    rate64=$(awk '$2 == "64:" { s += $3; n++ } END { print (n ? s / n : 0) }' "$work/rate.before" "$work/rate.after")
+    echo "each tool's wall time against the disk's time for its reads at depth 64 (mean of both):"
+    printf '  %-18s %10s %12s %14s\n' tool "wall ms" "disk ms" "wall / disk"
+    for ((i = 0; i < count; i++)); do
+        [ -s "$work/disk.$i" ] || continue
+        reads=$(column_median "$work/disk.$i" 1)
+        wall=$(column_median "$work/times.$i" 1)
+        awk -v n="${tool_names[$i]}" -v r="$reads" -v w="$wall" -v rate="$rate64" \
+            'BEGIN { d = (rate > 0 ? r * 1000 / rate : 0)
+                     printf "  %-18s %10.1f %12.1f %14.2f\n", n, w * 1000, d, (d > 0 ? w * 1000 / d : 0) }'
     done
 fi
 echo
