@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -26,9 +27,10 @@ struct WalkJob {
 
 // One thread's own part: where its nodes live, what it counts, its scratch listing.
 struct Walker {
-    std::deque<DirectoryNode>* store = nullptr;
+    TreeStore* store = nullptr;
     std::uint64_t files = 0;
     DirectoryListing listing;
+    std::string lines;  // the directory's lines while it is read, then kept in store
     std::vector<WalkJob> found;
     ListingCache* cache = nullptr;
     std::string key;               // the cache's name for the directory
@@ -57,23 +59,26 @@ ReadOutcome Visit(WalkJob& job, const std::string& rootPath, Walker& walker, Fai
     ReadOutcome outcome = ListSorted(job, rootPath, walker, failure);
     if (outcome != ReadOutcome::read) return outcome;
     DirectoryNode& node = *job.node;
+    std::string& lines = walker.lines;
+    lines.clear();
     for (const DirectoryListing::Entry& entry : listing.Entries()) {
         std::string_view name = listing.Name(entry);
         if (!entry.directory) {
-            AppendFileLine(node.lines, job.escapedPrefix, name);
+            AppendFileLine(lines, job.escapedPrefix, name);
             ++walker.files;
             continue;
         }
         WalkJob child;
         child.place = SubdirectoryJob(job.place, name);
-        child.node = &walker.store->emplace_back();
+        child.node = &walker.store->nodes.emplace_back();
         child.root = job.root;
         child.escapedPrefix = job.escapedPrefix;
         AppendEscaped(child.escapedPrefix, name);
         child.escapedPrefix += '/';
-        node.subdirectories.push_back({node.lines.size(), child.node});
+        node.subdirectories.push_back({lines.size(), child.node});
         walker.found.push_back(std::move(child));
     }
+    node.lines = walker.store->text.Keep(lines);
     return ReadOutcome::read;
 }
 
@@ -97,6 +102,9 @@ constexpr std::uint64_t kFirstBatchEntries = 2048;
 // call each time); the leader's first batch is looked at four times.
 constexpr unsigned kDiskLooksInARow = 4;
 constexpr unsigned kDirectoriesBetweenLooks = 8;
+
+// The most subdirectories whose room a thread keeps between two directories.
+constexpr size_t kFoundKept = 1024;
 
 enum class DiskLook { none, cached, fromDisk };
 
@@ -256,6 +264,8 @@ class WalkPool {
             m_pending.push_back(std::move(*child));
         }
         walker.found.clear();
+        // A very wide directory's room is not kept for the small ones that follow.
+        if (walker.found.capacity() > kFoundKept) walker.found.shrink_to_fit();
         if (m_failed || added > 1 || (m_busy == 0 && m_pending.empty())) {
             m_wake.notify_all();
         } else if (added == 1) {
@@ -297,7 +307,9 @@ class WalkPool {
     unsigned m_idle = 0;         // threads waiting for a directory
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<WalkJob> m_pending;
+    // A deque: a wide tree queues many directories at once, and a vector's growth would hold
+    // them twice for a moment and up to twice their room after.
+    std::deque<WalkJob> m_pending;
     unsigned m_busy = 0;
     bool m_failed = false;
     Failure m_failure;
@@ -312,7 +324,7 @@ bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, 
     std::vector<Walker> walkers(std::max(limits.threads.waitingOnDisk, processorThreads));
     PrepareDescriptors(static_cast<unsigned>(walkers.size()), limits.keptDirectories);
     for (Walker& walker : walkers) {
-        tree.stores.push_back(std::make_unique<std::deque<DirectoryNode>>());
+        tree.stores.push_back(std::make_unique<TreeStore>());
         walker.store = tree.stores.back().get();
         walker.cache = cache;
     }
@@ -322,7 +334,7 @@ bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, 
         ReadOutcome opened = pool.TryFreeingDescriptors(
             job.place, [&] { return OpenRootDirectory(roots[i], job.place, failure); });
         if (opened != ReadOutcome::read) return false;
-        job.node = &walkers[0].store->emplace_back();
+        job.node = &walkers[0].store->nodes.emplace_back();
         job.root = i;
         tree.roots.push_back(job.node);
         pool.Add(std::move(job));

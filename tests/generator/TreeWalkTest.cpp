@@ -65,6 +65,32 @@ TEST_F(TreeWalkTest, ListsEveryRegularFileOnceWhateverTheThreads) {
     }
 }
 
+// The walk keeps each directory's lines packed into large blocks until the index is written: a
+// directory whose lines need a block of their own, between directories that fill several shared
+// blocks, still gives every file once and in order.
+TEST_F(TreeWalkTest, DirectoriesOfEverySizeKeepTheirLinesWhole) {
+    fs::path root = m_temp.Path() / "sizes";
+    const std::string longName(200, 'n');
+    auto fill = [&](const fs::path& directory, int files) {
+        for (int file = 0; file < files; ++file) {
+            Touch(directory / (longName + std::to_string(file)), "");
+        }
+    };
+    // Together past a block; one of them alone past a quarter of one.
+    for (const char* shared : {"a", "c", "d", "f", "g", "h"}) fill(root / shared, 900);
+    fill(root / "b" / "huge", 1400);
+    fill(root / "b", 3);
+    Touch(root / "e" / "small");
+    std::vector<std::string> onDisk = RegularFilesOnDisk(root);
+    for (const char* threads : {"1", "4"}) {
+        ZYLTest::ScopedEnv env("ZYL_GENERATOR_THREADS", threads);
+        ParsedIndex parsed = ParseIndex(Generate(root));
+        ASSERT_TRUE(parsed.valid) << parsed.problem;
+        ASSERT_EQ(parsed.directories.size(), 1u);
+        EXPECT_EQ(parsed.directories[0].second, onDisk) << threads << " threads";
+    }
+}
+
 // The generator reads alone and starts helpers only once a first batch of directories or entries
 // has shown that the tree has work to share: most jobs index small trees, where a thread start
 // costs more than it saves. The index is the same either way (above).
