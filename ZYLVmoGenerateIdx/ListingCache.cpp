@@ -214,11 +214,9 @@ bool ListingCache::Parse(std::string_view body) {
         }
         record.count = static_cast<std::uint32_t>(count);
         record.whole = records.substr(begin, reader.At() - begin);
-        record.number = m_records.size();
         if (!m_records.emplace(key, record).second) return false;
     }
     if (m_records.size() != expected) return false;
-    m_used.assign(m_records.size(), 0);
     return true;
 }
 
@@ -230,15 +228,12 @@ ReadOutcome ListingCache::List(DirectoryJob& job, const std::string& key,
     const bool stamped = StampDirectory(job, rootPath, stamp);
     if (stamped) {
         auto found = m_records.find(key);
-        const Record* record = found == m_records.end() ? nullptr : &found->second;
+        Record* record = found == m_records.end() ? nullptr : &found->second;
         bool subdirectories = false;
         if (record && SameStamp(record->stamp, stamp) &&
             Decode(record->entries, record->count, listing, subdirectories)) {
             if (subdirectories) AnchorSubdirectories(job);
-            if (!m_used[record->number]) {
-                m_used[record->number] = 1;
-                ++m_reused;
-            }
+            record->used = true;
             return ReadOutcome::read;
         }
     }
@@ -272,12 +267,19 @@ void ListingCache::Remember(const std::string& key, const DirectoryStamp& stamp,
     ++m_freshCount;
 }
 
+size_t ListingCache::Reused() const {
+    size_t reused = 0;
+    for (const auto& entry : m_records) reused += entry.second.used ? 1 : 0;
+    return reused;
+}
+
 bool ListingCache::Save(Failure& failure) {
-    if (!m_changed && m_reused == m_records.size()) return true;  // the file says it already
+    size_t reused = Reused();
+    if (!m_changed && reused == m_records.size()) return true;  // the file says it already
     std::string body = m_header;
-    PutNumber(body, m_reused + m_freshCount);
+    PutNumber(body, reused + m_freshCount);
     for (const auto& [key, record] : m_records) {
-        if (m_used[record.number]) body.append(record.whole.data(), record.whole.size());
+        if (record.used) body.append(record.whole.data(), record.whole.size());
     }
     body += m_fresh;
     std::string file(kMagic, kMagicSize);

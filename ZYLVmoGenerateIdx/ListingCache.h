@@ -45,8 +45,9 @@ class ListingCache {
     // into a directory that someone else could have written, a file replaced otherwise.
     bool Save(Failure& failure);
 
-    // How many directories were listed from the cache, for tests and benchmarks.
-    size_t Reused() const { return m_reused.load(); }
+    // How many directories were listed from the cache, for tests and benchmarks; once the walk
+    // is over.
+    size_t Reused() const;
 
   private:
     struct Record {
@@ -54,7 +55,9 @@ class ListingCache {
         std::string_view entries;  // the encoded listing within m_old
         std::uint32_t count = 0;
         std::string_view whole;  // the record as written, to keep it as it is
-        size_t number = 0;       // its place in m_used
+        // Written by the one thread that lists its directory: no counter or flags shared by the
+        // threads, whose cache lines every reused directory would pass between them.
+        bool used = false;
     };
 
     void Load();
@@ -70,12 +73,10 @@ class ListingCache {
     std::string m_header;  // what the file must begin with after its checksum
     std::string m_old;
     std::unordered_map<std::string_view, Record> m_records;
-    std::vector<char> m_used;  // each written by the one thread that lists its directory
 
     std::mutex m_mutex;
     std::string m_fresh;  // the records of directories read this time, encoded
     size_t m_freshCount = 0;
-    std::atomic<size_t> m_reused{0};
     std::atomic<bool> m_changed{false};
 };
 
