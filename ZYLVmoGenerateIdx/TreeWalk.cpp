@@ -32,6 +32,7 @@ struct Walker {
     DirectoryListing listing;
     std::string lines;  // the directory's lines while it is read, then kept in store
     std::vector<WalkJob> found;
+    std::vector<WalkJob> taken;  // from the shared queue, to read before taking more
     ListingCache* cache = nullptr;
     std::string key;               // the cache's name for the directory
     std::uint64_t blocksRead = 0;  // by this thread from the disk, when it last looked
@@ -103,6 +104,9 @@ constexpr std::uint64_t kFirstBatchEntries = 2048;
 constexpr unsigned kDiskLooksInARow = 4;
 constexpr unsigned kDirectoriesBetweenLooks = 8;
 
+// The most directories that a thread takes from the queue at once.
+constexpr size_t kMostTakenAtOnce = 16;
+
 // The most subdirectories whose room a thread keeps between two directories.
 constexpr size_t kFoundKept = 1024;
 
@@ -173,9 +177,16 @@ class WalkPool {
             --m_idle;
             if (m_failed || m_pending.empty()) break;
             if (leads && StartHelpers(lock)) continue;  // the lock was let go: look again
-            WalkJob job = std::move(m_pending.back());
-            m_pending.pop_back();
-            Run(std::move(job), walker, lock);
+            // Several at once while many wait: a directory that comes from the cache takes a few
+            // microseconds, and taking each alone would make the lock the walk's cost.
+            size_t take =
+                std::min(kMostTakenAtOnce,
+                         std::max<size_t>(1, m_pending.size() / (4 * (m_helpers.size() + 1))));
+            for (size_t i = 0; i < take; ++i) {
+                walker.taken.push_back(std::move(m_pending.back()));
+                m_pending.pop_back();
+            }
+            Run(walker, lock);
         }
     }
 
@@ -224,29 +235,37 @@ class WalkPool {
         }
     }
 
-    // Reads one directory with the lock released, then queues its subdirectories.
-    void Run(WalkJob job, Walker& walker, std::unique_lock<std::mutex>& lock) {
+    // Reads the directories taken with the lock released, then queues their subdirectories.
+    void Run(Walker& walker, std::unique_lock<std::mutex>& lock) {
         ++m_busy;
         lock.unlock();
 
         Failure failure;
-        bool read = false;
+        bool read = true;
         DiskLook look = DiskLook::none;
         size_t listed = 0;
-        try {
-            std::uint64_t filesBefore = walker.files;
-            read = VisitFreeingDescriptors(job, walker, failure);
-            listed = walker.listing.Entries().size();
-            look = LookAtDisk(walker);
-            if (read && m_progress) m_progress->Count(walker.files - filesBefore);
-        } catch (const std::bad_alloc&) {
-            failure = OutOfMemoryReading(m_roots[job.root]);
+        size_t visited = 0;
+        for (WalkJob& job : walker.taken) {
+            if (!read) break;
+            try {
+                std::uint64_t filesBefore = walker.files;
+                read = VisitFreeingDescriptors(job, walker, failure);
+                listed += walker.listing.Entries().size();
+                DiskLook seen = LookAtDisk(walker);
+                if (seen != DiskLook::none) look = seen;
+                if (read && m_progress) m_progress->Count(walker.files - filesBefore);
+            } catch (const std::bad_alloc&) {
+                failure = OutOfMemoryReading(m_roots[job.root]);
+                read = false;
+            }
+            ++visited;
+            job = WalkJob{};  // a parent whose subdirectories are all open closes here
         }
-        job = WalkJob{};  // a parent whose subdirectories are all open closes here
+        walker.taken.clear();
 
         lock.lock();
         --m_busy;
-        ++m_read;
+        m_read += visited;
         m_listed += listed;
         if (look != DiskLook::none) {
             m_diskLooksInARow = look == DiskLook::fromDisk ? m_diskLooksInARow + 1 : 0;
