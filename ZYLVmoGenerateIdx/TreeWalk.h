@@ -42,7 +42,7 @@ bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, 
 
 // The most threads while the directories come from the cache and the disk, up to which the walk
 // keeps reads in flight once it waits on the disk (where the system tells; not on Windows).
-constexpr unsigned kThreadsWaitingOnDisk = 32;
+constexpr unsigned kThreadsWaitingOnDisk = 64;
 
 // The most walking threads: asked for both (ZYL_GENERATOR_THREADS) when it is not 0; otherwise the
 // processors that this process may run on, at most 8, and kThreadsWaitingOnDisk.
