@@ -251,6 +251,12 @@ echo "results:"
 index_file="$out/index.ZYLNxoIdx"
 if [ -f "$index_file" ]; then
     echo "  index: $(wc -c <"$index_file") bytes, $(wc -l <"$index_file") lines"
+    # The generator's peak resident memory against the index it writes (GNU time's %M, KiB).
+    if [ -x /usr/bin/time ]; then
+        peak=$(/usr/bin/time -f '%M' "$generator" "$out/peak" "$tree" 2>&1 >/dev/null | tail -n 1)
+        awk -v p="$peak" -v i="$(wc -c <"$index_file")" \
+            'BEGIN { printf "  generator peak RSS: %d KiB, %.2f x the index\n", p, p * 1024 / i }'
+    fi
 else
     echo "  index: MISSING ($index_file)"
 fi
