@@ -187,7 +187,7 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     record.answer = answer;
     record.outcome =
         status == kSucceeded ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
-    record.cause = ExitStatusCause(status);
+    record.cause = ExitStatusCause(status, output.RecordedLog());
     record.states = output.RecordedStates();
     record.command = LoggedCommand(output.RecordedLog());
     BatchSummary summary;
@@ -283,8 +283,11 @@ int PrintPlan(const std::vector<PlannedJob>& plan) {
 // Several job files, or a run that shards, resumes, retries, limits or only plans: each job in
 // a host process of its own.
 int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& listed) {
-    if (command.log) return HostError("--log: names one file for one job (several: --log-dir)");
-    if (command.state) {
+    // One job file takes the files of one job, whatever else the run was given.
+    if (command.log && listed.size() != 1) {
+        return HostError("--log: names one file for one job (several: --log-dir)");
+    }
+    if (command.state && listed.size() != 1) {
         return HostError("--state: names one file for one job (several: --state-dir)");
     }
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
@@ -352,6 +355,8 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     settings.library = error ? *path : Utf8FromPath(absolute);
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
+    settings.log = command.log;
+    settings.state = command.state;
     settings.retries = static_cast<std::size_t>(command.retries);
     settings.timeoutSeconds = command.timeout;
     settings.haltAfter = static_cast<std::size_t>(command.haltAfter);

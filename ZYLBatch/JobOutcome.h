@@ -9,14 +9,18 @@
 
 namespace ZYLBatch {
 
-// The cause of the failure that the host's exit status tells (0 tells none): the job answered -1,
-// a host error, another status.
-std::optional<std::string> ExitStatusCause(int status);
+// The text of the log's last "ERROR : " line, without that start and its line end; none when no
+// line starts so.
+std::optional<std::string> LastErrorLine(const std::string& log);
 
-// Judges a job of a batch run from record.exitStatus, record.signal and record.states, and sets
-// its outcome, answer and cause. It succeeded only when its host exited with 0 and the job
+// The cause of the failure that the host's exit status tells (0 tells none): the job answered -1,
+// with the job's own reason from its log where it gave one, a host error, another status.
+std::optional<std::string> ExitStatusCause(int status, const std::string& log);
+
+// Judges a job of a batch run from record.exitStatus, record.signal, record.states and its log,
+// and sets its outcome, answer and cause. It succeeded only when its host exited with 0 and the job
 // published 100, the state of a job that is over: a host that ended with 0 before (under Wine a
 // stop signal ends a program so) did not finish the job.
-void JudgeJobEnd(JobRecord& record);
+void JudgeJobEnd(JobRecord& record, const std::string& log);
 
 }  // namespace ZYLBatch

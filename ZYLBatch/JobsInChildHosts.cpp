@@ -291,13 +291,13 @@ class Batch {
         const std::string states = ReadOrEmpty(m_files[i].states);
         record.states = ParseStates(
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
-        JudgeJobEnd(record);
+        JudgeJobEnd(record, log);
         if (m_limits[i].stopped) {
             record.outcome = JobRecord::Outcome::TimedOut;
             record.cause = "timed out after " + std::to_string(m_settings.timeoutSeconds) + " s";
         }
         m_limits[i] = Limit();
-        if (!m_settings.logDir) {
+        if (!m_jobs[i].log) {
             // The whole log as one block, after its job, so that no two logs mix.
             const std::string heading = "=== " + ShownText(m_jobs[i].jobFile) + " ===\n";
             errno = 0;
@@ -394,6 +394,7 @@ class Batch {
             HostError("standard output: cannot write: " + m_outputError.text);
             if (stopRequest == 0) return kHostError;
         }
+        SayWhatDidNotSucceed(summary);
         if (stopRequest != 0) {
             m_scratch.Remove();
             EndAsStopped(stopRequest);
@@ -402,6 +403,33 @@ class Batch {
             return kJobFailed;
         }
         return summary.timedOut == 0 ? kSucceeded : kOnlyTimedOut;
+    }
+
+    // One line on standard error for a run that did not succeed whole, terminal or not: how many
+    // jobs, and where to read why.
+    void SayWhatDidNotSucceed(const BatchSummary& summary) const {
+        const std::size_t missed =
+            summary.failed + summary.timedOut + summary.notStarted + summary.invalid;
+        if (missed == 0) return;
+        std::string counts;
+        const auto add = [&counts](std::size_t count, const char* what) {
+            if (count == 0) return;
+            counts += (counts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+        };
+        add(summary.failed, "failed");
+        add(summary.timedOut, "timed out");
+        add(summary.notStarted, "not started");
+        add(summary.invalid, "invalid");
+        const std::string report = m_settings.report ? "the report " + *m_settings.report
+                                                     : std::string("no report (--report FILE)");
+        const std::string logs = m_settings.logDir ? "the logs in " + *m_settings.logDir
+                                                   : std::string("the logs on standard output");
+        const std::size_t all = m_jobs.size() + m_invalid.size();
+        const std::string line = std::to_string(missed) + " of " + std::to_string(all) +
+                                 " jobs did not succeed (" + counts + "): see " + report + " and " +
+                                 logs;
+        std::fprintf(stderr, "ZYLBatch: %s\n", ShownText(line).c_str());
+        std::fflush(stderr);
     }
 
     const BatchSettings& m_settings;
@@ -437,8 +465,11 @@ int RunBatch(const BatchSettings& settings, const std::vector<PlannedJob>& plan,
     for (const PlannedJob& job : plan) {
         switch (job.action) {
             case PlannedJob::Action::Run:
+                // A run of one job takes the files named for one job's log and states; the
+                // directories go first, as for a job that runs in this process.
                 jobs.push_back({job.jobFile, job.index, job.checkedCopy, job.content,
-                                job.copyIdentity, job.log, job.errorOutput, job.states});
+                                job.copyIdentity, job.log ? job.log : settings.log, job.errorOutput,
+                                job.states ? job.states : settings.state});
                 break;
             case PlannedJob::Action::SkipSucceeded:
                 ++alreadySucceeded;

@@ -33,6 +33,8 @@ struct BatchSettings {
     std::string library;   // the job library that every job's host loads
     std::optional<std::string> logDir;
     std::optional<std::string> stateDir;
+    std::optional<std::string> log;    // the log of a run's one job
+    std::optional<std::string> state;  // the states of a run's one job
     std::optional<std::string> report;
     bool appendReport = false;           // a resumed run adds to the report it read
     std::size_t retries = 0;             // how many times a failed job starts again

@@ -192,11 +192,49 @@ TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {
         record.signal = c.signal;
         record.states = c.states;
         record.answer = 7;  // nothing of an earlier judgement stays
-        ZYLBatch::JudgeJobEnd(record);
+        ZYLBatch::JudgeJobEnd(record, "");
         EXPECT_EQ(record.outcome, c.outcome);
         EXPECT_EQ(record.answer, c.answer);
         EXPECT_EQ(record.cause, c.cause);
     }
+}
+
+// A job that answered -1 names its own reason: the text of its log's last "ERROR : " line.
+TEST(JudgeJobEnd, AJobThatAnsweredMinusOneGivesItsLastErrorLineAsTheCause) {
+    const std::string answered = "the job answered -1";
+    struct Case {
+        std::string log;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"Start\nERROR : The output directory does not exist\n",
+         answered + ": The output directory does not exist"},
+        // The last one, also without its line end, and with a CR LF.
+        {"ERROR : first\nmore\nERROR : The command has failed",
+         answered + ": The command has failed"},
+        {"ERROR : first\r\nERROR : second\r\n", answered + ": second"},
+        // Only at a line's start, and as the job writes it.
+        {"WARNING : no ERROR : here\n", answered + " (its log says why)"},
+        {"error : lower case\n", answered + " (its log says why)"},
+        {"", answered + " (its log says why)"},
+        {"ERROR : \"quoted\"\ttab \xff\n", answered + ": \"quoted\"\ttab \xff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        ZYLBatch::JobRecord record;
+        record.exitStatus = 1;
+        record.states = {1, 100};
+        ZYLBatch::JudgeJobEnd(record, c.log);
+        EXPECT_EQ(record.cause, c.cause);
+    }
+    // The report holds that text as it holds every text.
+    ZYLBatch::JobRecord record;
+    record.outcome = ZYLBatch::JobRecord::Outcome::Failed;
+    record.cause = answered + ": \"quoted\"\ttab \xff";
+    EXPECT_NE(ZYLBatch::JobRecordLine(record).find(
+                  "\"cause\":\"the job answered -1: \\\"quoted\\\"\\ttab \xEF\xBF\xBD\","),
+              std::string::npos)
+        << ZYLBatch::JobRecordLine(record);
 }
 
 TEST(LoggedCommand, TheLineAfterItsHeading) {

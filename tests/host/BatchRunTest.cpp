@@ -1598,6 +1598,143 @@ TEST_F(ManyMachines, ARetryGoesBeforeTheJobsNotYetStarted) {
     EXPECT_LT(Field(first, "start"), Field(second, "start")) << first << "\n" << second;
 }
 
+// The scheduler's options together: every attempt runs with its log and standard-error files, the
+// report keeps the last attempt's outcome and cause and names its log, and a run whose jobs only
+// timed out answers 3 whatever else it was given. A resumed case that did not succeed runs twice,
+// the second time resuming the first's report. LOGS, STATES, LOG and REPORT stand for the case's
+// own files.
+TEST_F(ManyMachines, TheSchedulerOptionsTogetherKeepEachPromise) {
+    enum class Kind { FailsOnce, Holds, Fails };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Args options;
+        int attempts;
+        const char* outcome;
+        int exitStatus;
+    };
+    const Args logs{"--log-dir", "LOGS"};
+    const auto with = [](Args options, const Args& more) {
+        options.insert(options.end(), more.begin(), more.end());
+        return options;
+    };
+    const Args logsAndStates = with(logs, {"--state-dir", "STATES"});
+    const Args resumed{"--resume", "REPORT"};
+    const Args hold{"--timeout", "1"};
+    const Args holdTwice = with(hold, {"--retries", "1"});
+    const Case cases[] = {
+        {"retried with logs", Kind::FailsOnce, with(logs, {"--retries", "1"}), 2, "succeeded", 0},
+        {"retried with logs and states", Kind::FailsOnce, with(logsAndStates, {"--retries", "2"}),
+         2, "succeeded", 0},
+        {"retried, a shard, resumed", Kind::FailsOnce,
+         with(with(logs, resumed), {"--retries", "1", "--shard", "1/1"}), 2, "succeeded", 0},
+        {"timed out", Kind::Holds, hold, 1, "timed out", 3},
+        {"timed out with logs", Kind::Holds, with(hold, logs), 1, "timed out", 3},
+        {"timed out twice with logs", Kind::Holds, with(holdTwice, logs), 2, "timed out", 3},
+        {"timed out twice with logs and states", Kind::Holds, with(holdTwice, logsAndStates), 2,
+         "timed out", 3},
+        {"timed out in a shard", Kind::Holds, with(holdTwice, {"--shard", "1/1"}), 2, "timed out",
+         3},
+        {"timed out, resumed", Kind::Holds, with(with(holdTwice, logs), resumed), 2, "timed out",
+         3},
+        {"timed out, all of them", Kind::Holds,
+         with(with(with(holdTwice, logsAndStates), resumed), {"--shard", "1/1", "--jobs", "0"}), 2,
+         "timed out", 3},
+        {"timed out, one log", Kind::Holds, with(hold, {"--log", "LOG"}), 1, "timed out", 3},
+        {"failed with logs", Kind::Fails, with(logs, {"--retries", "1"}), 2, "failed", 1},
+        {"failed, resumed", Kind::Fails, with(with(logsAndStates, resumed), {"--retries", "1"}), 2,
+         "failed", 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = "case" + std::to_string(i);
+        const std::map<std::string, std::string> files{{"LOGS", Path(dir + "/logs")},
+                                                       {"STATES", Path(dir + "/states")},
+                                                       {"LOG", Path(dir + "/one.log")},
+                                                       {"REPORT", Path(dir + "/r.jsonl")}};
+        const std::string job = Job(dir + ".job", dir, c.kind != Kind::Fails);
+        Args args{"run", job};
+        bool resumes = false;
+        bool reported = false;
+        for (const std::string& option : c.options) {
+            const auto file = files.find(option);
+            args.push_back(file == files.end() ? option : file->second);
+            resumes = resumes || option == "--resume";
+            reported = reported || option == "REPORT";
+        }
+        if (!reported) args.insert(args.end(), {"--report", files.at("REPORT")});
+        const std::optional<std::string> held =
+            c.kind == Kind::Holds ? std::optional<std::string>(Path(dir + "-hold")) : std::nullopt;
+        const ScopedEnv holding("ZYL_RECORD_HOLD", held);  // never let go
+        fs::create_directories(m_dir.Path() / dir);
+        // A resumed run of a job that succeeded runs nothing.
+        const int runs = resumes && c.kind != Kind::FailsOnce ? 2 : 1;
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(run == 0 ? "first run" : "resumed");
+            if (c.kind == Kind::FailsOnce) ZYLTest::WriteFile(m_dir.Path() / "fail-once", "");
+            fs::remove(m_dir.Path() / "out" / (dir + ".ZYLNxoIdx"));
+            const ScopedEnv failOnce("ZYL_RECORD_FAIL_ONCE",
+                                     c.kind == Kind::FailsOnce
+                                         ? std::optional<std::string>(Path("fail-once"))
+                                         : std::nullopt);
+            const ProgramRun ran = Batch(args);
+            EXPECT_EQ(ran.exitStatus, c.exitStatus) << ran.err;
+            EXPECT_EQ(ran.err.find("cannot start"), std::string::npos) << ran.err;
+            const std::vector<std::string> lines =
+                Lines(ReadFile(ZYLTest::FromUtf8(files.at("REPORT"))));
+            ASSERT_GE(lines.size(), 2u);
+            const std::string& line = lines[lines.size() - 2];
+            EXPECT_EQ(Field(line, "outcome"), "\"" + std::string(c.outcome) + "\"") << line;
+            EXPECT_EQ(Field(line, "attempts"), std::to_string(c.attempts)) << line;
+            const std::string cause = Field(line, "cause");
+            switch (c.kind) {
+                case Kind::FailsOnce:
+                    EXPECT_EQ(cause, "null") << line;
+                    EXPECT_EQ(Field(line, "states"), "[1,100]") << line;
+                    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / (dir + ".ZYLNxoIdx")));
+                    EXPECT_EQ(ran.err, "");
+                    break;
+                case Kind::Holds:
+                    EXPECT_EQ(cause, "\"timed out after 1 s\"") << line;
+                    break;
+                case Kind::Fails:
+                    EXPECT_EQ(cause, "\"the job answered -1: Impossible to get input parameters\"")
+                        << line;
+                    break;
+            }
+            if (c.kind != Kind::FailsOnce) {
+                EXPECT_NE(ran.err.find("ZYLBatch: 1 of 1 jobs did not succeed (1 " +
+                                       std::string(c.outcome) + "): see the report " +
+                                       files.at("REPORT")),
+                          std::string::npos)
+                    << ran.err;
+            }
+            // The log named is the last attempt's, beside its own standard error.
+            const auto given = [&c](const char* option) {
+                return std::find(c.options.begin(), c.options.end(), option) != c.options.end();
+            };
+            std::optional<fs::path> log;
+            if (given("LOGS")) {
+                const fs::path logDir = ZYLTest::FromUtf8(files.at("LOGS"));
+                log = logDir / (dir + ".job.log");
+                EXPECT_TRUE(fs::exists(logDir / (dir + ".job.stderr")));
+            } else if (given("LOG")) {
+                log = ZYLTest::FromUtf8(files.at("LOG"));
+            }
+            if (!log) {
+                EXPECT_EQ(Field(line, "log"), "null") << line;
+                continue;
+            }
+            EXPECT_EQ(Field(line, "log"), ZYLBatch::JsonString(Utf8(*log))) << line;
+            const std::string logged = ReadFile(*log);
+            EXPECT_FALSE(logged.empty());
+            EXPECT_EQ(logged.find("ERROR : ") != std::string::npos, c.kind == Kind::Fails)
+                << logged;
+        }
+    }
+}
+
 // After --halt-after failed jobs no new job starts; the others are not started, and the summary
 // says why.
 TEST_F(ManyMachines, AHaltStartsNoNewJob) {
