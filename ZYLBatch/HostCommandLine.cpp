@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "JobFileNames.h"
+
 namespace ZYLBatch {
 
 namespace {
@@ -143,6 +145,25 @@ std::string OptionNames(unsigned command) {
     return names;
 }
 
+// The option of the command that an unknown name most likely means: the one it starts, or the
+// nearest within a misspelling's edits (as job-file names get it). Null when none is near.
+const OptionSpec* NearestOption(const std::string& name, unsigned command) {
+    const OptionSpec* nearest = nullptr;
+    std::size_t nearestDistance = MisspellingDistance(name) + 1;
+    for (const OptionSpec& option : kOptions) {
+        if (!(option.commands & command) || !option.help) continue;
+        const std::string known = option.name;
+        const std::size_t distance = name.size() > 2 && known.compare(0, name.size(), name) == 0
+                                         ? 0
+                                         : EditDistance(name, known);
+        if (distance < nearestDistance) {
+            nearest = &option;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 bool IsNegativeNumber(const std::string& text) {
     return text.size() > 1 && text[0] == '-' &&
            text.find_first_not_of("0123456789", 1) == std::string::npos;
@@ -196,6 +217,12 @@ class CommandParser {
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const OptionSpec* option = FindOption(name);
+        if (!option) {
+            if (const OptionSpec* nearest = NearestOption(name, m_spec.bit)) {
+                return name + ": unknown option of " + m_spec.name + "; did you mean " +
+                       nearest->name + "?";
+            }
+        }
         if (!option || !(option->commands & m_spec.bit)) {
             return name + ": " + (option ? "not an option of " : "unknown option of ") +
                    m_spec.name + " (its options: " + OptionNames(m_spec.bit) + ")";

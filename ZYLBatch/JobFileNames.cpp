@@ -51,12 +51,11 @@ bool IsKnown(const JobFileName& entry) {
     return false;
 }
 
-// More edits than this and a name is no misspelling of a known one.
-std::size_t FarDistance(const std::string& name) {
+}  // namespace
+
+std::size_t MisspellingDistance(std::string_view name) {
     return std::max<std::size_t>(2, name.size() / 3);
 }
-
-}  // namespace
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     // A common start or end costs nothing, and leaving it out keeps the table small: a
@@ -96,7 +95,7 @@ std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileNam
         const KnownName* nearest = nullptr;
         std::size_t nearestDistance = 0;
         const std::vector<KnownName> known = KnownNamesFor(entry.name);
-        const std::size_t misspelling = FarDistance(entry.name);
+        const std::size_t misspelling = MisspellingDistance(entry.name);
         for (const KnownName& candidate : known) {
             // No fewer edits than the lengths differ: a name far longer than a known one is far
             // from it without a table.

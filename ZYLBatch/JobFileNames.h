@@ -24,4 +24,7 @@ std::vector<JobFileNameWarning> UnknownNameWarnings(const std::vector<JobFileNam
 // and end are left out.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
+// More edits than this and a name is no misspelling of a known one.
+std::size_t MisspellingDistance(std::string_view name);
+
 }  // namespace ZYLBatch

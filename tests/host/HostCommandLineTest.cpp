@@ -175,8 +175,16 @@ TEST(HostCommandLine, UsageErrorsNameTheArgumentAndWhatIsWrong) {
          "--log: FILE missing (--log FILE, or --log=FILE)"},
         {{"run", "job", "--bogus"}, "--bogus: unknown option of run" + runOptions},
         {{"run", "job", "-x"}, "-x: unknown option of run" + runOptions},
-        // No abbreviations: a later option could make them ambiguous.
-        {{"run", "job", "--lib", "x"}, "--lib: unknown option of run" + runOptions},
+        // No abbreviations: a later option could make them ambiguous. A name near one option
+        // is offered that one, as a job file's names are.
+        {{"run", "job", "--lib", "x"}, "--lib: unknown option of run; did you mean --library?"},
+        {{"run", "job", "--log-dri", "x"},
+         "--log-dri: unknown option of run; did you mean --log-dir?"},
+        {{"run", "job", "--retires", "1"},
+         "--retires: unknown option of run; did you mean --retries?"},
+        {{"run", "job", "--timout=1"}, "--timout: unknown option of run; did you mean --timeout?"},
+        {{"qst", "--librari", "x"}, "--librari: unknown option of qst; did you mean --library?"},
+        {{"run", "job", "--resum"}, "--resum: unknown option of run; did you mean --resume?"},
         {{"run", "job", "--log", "a", "--log", "b"}, "--log: given twice"},
         {{"run", "job", "--help=yes"}, "--help: takes no value"},
         {{"--help=x"}, "--help: takes no value"},
