@@ -18,7 +18,7 @@ ChildEnvironment::ChildEnvironment(bool endWithParent) {
         if (!request || !endWithParent) m_texts.emplace_back(*entry);
     }
     if (endWithParent) {
-        m_texts.push_back(std::string(kEndWithParentVariable) + "=" + std::to_string(getpid()));
+        m_texts.push_back(std::string(kEndWithParentVariable) + "=" + EndWithStarter(getpid()));
     }
     for (std::string& text : m_texts) m_pointers.push_back(text.data());
     m_pointers.push_back(nullptr);

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #if defined(__linux__)
@@ -28,26 +31,84 @@ void OpenMissingStandardStreams() {
     }
 }
 
+namespace {
+
+#if defined(__linux__)
+// What /proc tells of a process: whether it still runs (a zombie has ended) and its start time;
+// nothing when /proc cannot be read for it.
+struct ProcessState {
+    bool running = false;
+    unsigned long long startTime = 0;
+};
+
+std::optional<ProcessState> StateOf(const std::string& process) {
+    std::FILE* file = std::fopen(("/proc/" + process + "/stat").c_str(), "re");
+    if (!file) return std::nullopt;
+    char buffer[1024];
+    const std::size_t size = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    const std::string text(buffer, size);
+    // The name in parentheses may hold anything: the fields follow the last ")". The state is
+    // the third field, the start time the twenty-second.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    std::string state;
+    fields >> state;
+    std::string skipped;
+    for (int field = 4; field < 22 && fields >> skipped; ++field) {
+    }
+    ProcessState result;
+    if (!(fields >> result.startTime)) return std::nullopt;
+    result.running = state != "Z" && state != "X";
+    return result;
+}
+#endif
+
+}  // namespace
+
+std::string EndWithStarter(long long processId) {
+    unsigned long long startTime = 0;
+#if defined(__linux__)
+    if (const auto state = StateOf(std::to_string(processId))) startTime = state->startTime;
+#endif
+    return std::to_string(processId) + "/" + std::to_string(startTime);
+}
+
 void EndWithParent() {
     const char* value = std::getenv(kEndWithParentVariable);
     if (!value) return;
     const std::string text = value;
     unsetenv(kEndWithParentVariable);
 #if defined(__linux__)
-    char* end = nullptr;
-    const long parent = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || parent <= 1) return;
+    char* after = nullptr;
+    const long parent = std::strtol(text.c_str(), &after, 10);
+    if (after == text.c_str() || *after != '/') return;  // no starter's request
+    char* last = nullptr;
+    const unsigned long long startTime = std::strtoull(after + 1, &last, 10);
+    if (last == after + 1 || *last != '\0') return;
+    const std::string starter = std::to_string(parent);
+    if (parent <= 1) return;
     struct sigaction term {};
     sigaction(SIGTERM, nullptr, &term);
     const int signalNumber =
         !(term.sa_flags & SA_SIGINFO) && term.sa_handler == SIG_IGN ? SIGKILL : SIGTERM;
-    if (prctl(PR_SET_PDEATHSIG, signalNumber) != 0) return;
-    // A parent that ended before the request was made sent nothing: the process was handed to
-    // another parent already.
-    if (getppid() != static_cast<pid_t>(parent)) {
+    const auto end = [signalNumber] {
         kill(getpid(), signalNumber);
         _exit(128 + signalNumber);
+    };
+    if (getppid() == static_cast<pid_t>(parent)) {
+        if (prctl(PR_SET_PDEATHSIG, signalNumber) != 0) return;
+        // A parent that ended before the request was made sent nothing: the process was handed to
+        // another parent already.
+        if (getppid() != static_cast<pid_t>(parent)) end();
+        return;
     }
+    // Another parent: a wrapper of a starter that still runs, or the starter's heir. Only a
+    // starter known to have ended ends the program; one that /proc cannot tell about does not.
+    if (startTime == 0 || !StateOf("self")) return;
+    const std::optional<ProcessState> state = StateOf(starter);
+    if (!state || !state->running || state->startTime != startTime) end();
 #endif
 }
 

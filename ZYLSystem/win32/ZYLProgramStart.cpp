@@ -40,6 +40,10 @@ void OpenMissingStandardStreams() {
     }
 }
 
+std::string EndWithStarter(long long processId) {
+    return std::to_string(processId) + "/0";
+}
+
 // The job object that each starter puts its children into ends them with it: nothing to ask.
 void EndWithParent() {
     const std::string removal = std::string(kEndWithParentVariable) + "=";

@@ -8,6 +8,7 @@
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 
 #include "Failure.h"
 #include "GeneratorFixture.h"
+#include "ZYLProgramStart.h"
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -116,20 +118,41 @@ TEST_F(GeneratorFailureTest, FileSizeLimitWithItsSignalIgnored) {
     ExpectEarlierIndexOnly();
 }
 
-// Asked to end with a starter that is not its parent (the starter ended before the generator
-// could ask), the generator ends at once and writes nothing: by SIGTERM, or by SIGKILL when it was
-// started with SIGTERM ignored.
+// Asked to end with a starter that has ended (before the generator could ask, so that the
+// generator is another's child by then), the generator ends at once and writes nothing: by
+// SIGTERM, or by SIGKILL when it was started with SIGTERM ignored. A starter that has ended but
+// was not waited for yet (a zombie) has ended too.
 TEST_F(GeneratorFailureTest, AStarterAlreadyGoneEndsItAtOnce) {
 #if defined(__linux__)
-    ZYLTest::ScopedEnv starter("ZYL_END_WITH_PARENT", std::to_string(getppid()));
-    for (const bool termIgnored : {false, true}) {
-        SCOPED_TRACE(termIgnored ? "SIGTERM ignored" : "SIGTERM at its default");
-        const sighandler_t handler = std::signal(SIGTERM, termIgnored ? SIG_IGN : SIG_DFL);
-        const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
-        std::signal(SIGTERM, handler);
-        EXPECT_EQ(run.status, termIgnored ? -SIGKILL : -SIGTERM);
-        EXPECT_EQ(run.errorOutput, "");
-        ExpectEarlierIndexOnly();
+    for (const bool reaped : {true, false}) {
+        SCOPED_TRACE(reaped ? "the starter reaped" : "the starter a zombie");
+        std::fflush(nullptr);
+        const pid_t starter = fork();
+        ASSERT_GE(starter, 0);
+        if (starter == 0) {
+            pause();
+            _exit(0);
+        }
+        const std::string request = ZYLSystem::EndWithStarter(starter);
+        kill(starter, SIGKILL);
+        int status = 0;
+        if (reaped) {
+            ASSERT_EQ(waitpid(starter, &status, 0), starter);
+        } else {
+            siginfo_t info{};
+            ASSERT_EQ(waitid(P_PID, static_cast<id_t>(starter), &info, WEXITED | WNOWAIT), 0);
+        }
+        ZYLTest::ScopedEnv variable("ZYL_END_WITH_PARENT", request);
+        for (const bool termIgnored : {false, true}) {
+            SCOPED_TRACE(termIgnored ? "SIGTERM ignored" : "SIGTERM at its default");
+            const sighandler_t handler = std::signal(SIGTERM, termIgnored ? SIG_IGN : SIG_DFL);
+            const GeneratorRun run = RunGenerator({Arg(m_output), Arg(m_root)});
+            std::signal(SIGTERM, handler);
+            EXPECT_EQ(run.status, termIgnored ? -SIGKILL : -SIGTERM);
+            EXPECT_EQ(run.errorOutput, "");
+            ExpectEarlierIndexOnly();
+        }
+        if (!reaped) waitpid(starter, &status, 0);
     }
 #else
     GTEST_SKIP() << "only Linux ties a process's end to its parent's";
