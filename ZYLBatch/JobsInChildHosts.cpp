@@ -22,6 +22,7 @@
 #include "ScratchDirectory.h"
 #include "ShownText.h"
 #include "StandardStreams.h"
+#include "ZYLProcessorCount.h"
 #include "ZYLTerminal.h"
 
 namespace ZYLBatch {
@@ -116,7 +117,8 @@ class Batch {
             record.index = job->index;
             m_report.Write(JobRecordLine(record));
         }
-        const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+        // --jobs 0: the processors this run may use (its affinity, a container's quota).
+        const std::size_t processors = ZYLSystem::UsableProcessors();
         std::size_t width = m_settings.jobs == 0 ? processors : m_settings.jobs;
         width = std::min({width, m_jobs.size(), ChildHosts::Capacity()});
         for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);

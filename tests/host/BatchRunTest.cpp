@@ -19,13 +19,16 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #endif
 
 namespace {
@@ -1734,6 +1737,51 @@ TEST_F(ManyMachines, TheSchedulerOptionsTogetherKeepEachPromise) {
         }
     }
 }
+
+#if defined(__linux__)
+// A report's "start" as milliseconds since 1970.
+long long StartMs(const std::string& line) {
+    std::tm time{};
+    int ms = 0;
+    std::sscanf(Field(line, "start").c_str(), "\"%d-%d-%dT%d:%d:%d.%dZ\"", &time.tm_year,
+                &time.tm_mon, &time.tm_mday, &time.tm_hour, &time.tm_min, &time.tm_sec, &ms);
+    time.tm_year -= 1900;
+    time.tm_mon -= 1;
+    return static_cast<long long>(timegm(&time)) * 1000 + ms;
+}
+
+// --jobs 0 runs as many jobs at once as the run may use processors: started with an affinity of
+// one processor, one after the other, each starting after the one before ended.
+TEST_F(ManyMachines, JobsZeroCountsTheProcessorsOfTheAffinity) {
+    const Args all = Jobs(6);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor: every count is one";
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // The runner inherits the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    const ProgramRun run =
+        RunReported({Path("jobs"), "--jobs", "0"}, Path("r.jsonl"), jobs, summary);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::pair<long long, long long>> spans;
+    for (const auto& [job, line] : jobs) {
+        spans.emplace_back(StartMs(line), StartMs(line) + std::stoll(Field(line, "duration_ms")));
+    }
+    ASSERT_EQ(spans.size(), all.size());
+    std::sort(spans.begin(), spans.end());
+    // The report's two clocks may differ by a millisecond in their rounding.
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].first + 1, spans[i - 1].second) << "job " << i << " started early";
+    }
+}
+#endif
 
 // After --halt-after failed jobs no new job starts; the others are not started, and the summary
 // says why.
