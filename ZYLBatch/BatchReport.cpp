@@ -1,9 +1,7 @@
 #include "BatchReport.h"
 
-#include <cerrno>
 #include <ctime>
 
-#include "HostFiles.h"
 #include "JsonText.h"
 
 namespace ZYLBatch {
@@ -101,25 +99,31 @@ BatchReport::~BatchReport() {
 }
 
 bool BatchReport::Open(const std::string& path, SystemError& error, bool append) {
-    m_file = OpenForWriting(path, append, error);
-    return m_file != nullptr;
+    m_error = {};
+    if (!m_file.Open(path, append, error)) return false;
+    // A report that a run cut short (SIGKILL, a full disk) may end in a cut line: the first line
+    // of this run starts a line of its own.
+    m_startNewLine = !m_file.EndedAtLineStart();
+    return true;
 }
 
 void BatchReport::Write(const std::string& line) {
-    if (!m_file) return;
-    errno = 0;
-    bool failed = std::fwrite(line.data(), 1, line.size(), m_file) != line.size();
-    failed = std::fputc('\n', m_file) == EOF || failed;
-    NoteWriteFailure(std::fflush(m_file) != 0 || failed, m_error);
+    if (!m_file.IsOpen()) return;
+    std::string bytes = m_startNewLine ? "\n" : "";
+    bytes += line;
+    bytes += '\n';
+    SystemError error;
+    if (m_file.Write(bytes, error)) {
+        m_startNewLine = false;
+    } else if (!m_error) {
+        m_error = error;
+    }
 }
 
 bool BatchReport::Close(SystemError& error) {
-    if (!m_file) return true;
-    errno = 0;
-    NoteWriteFailure(std::fflush(m_file) != 0 || std::ferror(m_file), m_error);
-    errno = 0;
-    NoteWriteFailure(std::fclose(m_file) != 0, m_error);
-    m_file = nullptr;
+    if (!m_file.IsOpen()) return true;
+    SystemError closing;
+    if (!m_file.Close(closing) && !m_error) m_error = closing;
     const SystemError failure = m_error;
     m_error = {};
     if (failure) error = failure;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HostError.h"
+#include "LineFile.h"
 
 namespace ZYLBatch {
 
@@ -61,17 +62,19 @@ class BatchReport {
 
     // Creates or truncates the file, or appends to it. False with the error.
     bool Open(const std::string& path, SystemError& error, bool append = false);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
 
-    // Each line is written out at once, so that a reader sees every job as it ends.
+    // Each line is written out at once and whole, in one write, so that a reader sees every job
+    // as it ends and the lines of runs that append to one report never mix.
     void Write(const std::string& line);
 
     // False with the error of the first write that failed.
     bool Close(SystemError& error);
 
   private:
-    std::FILE* m_file = nullptr;
-    SystemError m_error;  // the first failed write
+    LineFile m_file;
+    bool m_startNewLine = false;  // the file ended in a cut line
+    SystemError m_error;          // the first failed write
 };
 
 }  // namespace ZYLBatch

@@ -1494,6 +1494,79 @@ TEST_F(ManyMachines, AResumedRunRunsWhatDidNotSucceedOrChanged) {
         << unreadable.err;
 }
 
+// A report whose last line a run left cut (SIGKILL in the middle of a write): a resumed run starts
+// its first line on a line of its own, so that the report stays JSON Lines and the job it records
+// first is known to the next resume.
+TEST_F(ManyMachines, AResumeOntoACutLastLineStartsANewLine) {
+    const Args all = Jobs(2);
+    const std::string bad = Job("bad.job", "", false);
+    const std::string report = Path("r.jsonl");
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    EXPECT_EQ(RunReported({Path("jobs")}, report, jobs, summary).exitStatus, 1);
+    std::string text = ReadFile(ZYLTest::FromUtf8(report));
+    const std::size_t summaryAt = text.rfind("{\"summary\"");
+    ASSERT_NE(summaryAt, std::string::npos);
+    const std::string cut = text.substr(summaryAt, 20);
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(report), text.substr(0, summaryAt + cut.size()));
+    Job("bad.job", "bad");  // mended
+    std::map<std::string, std::string> resumed;
+    EXPECT_EQ(RunReported({Path("jobs"), "--resume", report}, "", resumed, summary).exitStatus, 0);
+    EXPECT_EQ(Field(summary, "succeeded"), "1") << summary;
+    text = ReadFile(ZYLTest::FromUtf8(report));
+    const std::vector<std::string> lines = Lines(text);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), cut), lines.end()) << text;
+    for (const std::string& line : lines) {
+        if (line == cut || line.empty()) continue;
+        EXPECT_EQ(line.front(), '{') << line;
+        EXPECT_EQ(line.back(), '}') << line;
+    }
+    // Every job is known to have succeeded: nothing runs again.
+    fs::remove(m_dir.Path() / "out" / "bad.ZYLNxoIdx");
+    EXPECT_EQ(RunReported({Path("jobs"), "--resume", report}, "", resumed, summary).exitStatus, 0);
+    EXPECT_EQ(Field(summary, "already_succeeded"), "3") << summary;
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "bad.ZYLNxoIdx")) << "bad ran again";
+}
+
+// Shards that append to one report at once, each job's line longer than a pipe's or a stdio
+// buffer's 4 KiB (what its generator wrote on standard error): every line stands whole, each
+// job's once.
+TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
+    const Args all = Jobs(48);
+    const std::string report = Path("shared.jsonl");
+    const ScopedEnv reason("ZYL_RECORD_ERROR", std::string(20000, 'w'));
+    constexpr int kShards = 4;
+    std::vector<std::thread> shards;
+    std::vector<int> statuses(kShards, -1);
+    for (int i = 0; i < kShards; ++i) {
+        shards.emplace_back([&, i] {
+            statuses[i] =
+                Batch({"run", Path("jobs"), "--jobs", "4", "--shard",
+                       std::to_string(i + 1) + "/" + std::to_string(kShards), "--resume", report})
+                    .exitStatus;
+        });
+    }
+    for (std::thread& shard : shards) shard.join();
+    for (int i = 0; i < kShards; ++i) EXPECT_EQ(statuses[i], 0) << "shard " << i + 1;
+    const std::string text = ReadFile(ZYLTest::FromUtf8(report));
+    std::map<std::string, int> seen;
+    std::size_t summaries = 0;
+    for (const std::string& line : Lines(text)) {
+        if (line.empty()) continue;
+        ASSERT_TRUE(line.front() == '{' && line.back() == '}') << line.substr(0, 200);
+        ASSERT_EQ(Count(line, "{"), 1u) << line.substr(0, 200);
+        if (line.rfind("{\"summary\"", 0) == 0) {
+            ++summaries;
+            continue;
+        }
+        EXPECT_GT(line.size(), 20000u);
+        ++seen[Field(line, "job")];
+    }
+    EXPECT_EQ(summaries, static_cast<std::size_t>(kShards));
+    EXPECT_EQ(seen.size(), all.size());
+    for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
+}
+
 // A failed job starts again, up to --retries times; the report counts its attempts.
 // A report edited on Windows (a byte order mark, CR LF, no line end after the last line) or
 // written on the other system resumes as written: a job found in the relative directory "jobs" is

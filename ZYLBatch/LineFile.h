@@ -1,0 +1,42 @@
+// A file that takes whole lines, each in one system call (write(2), WriteFile) with nothing
+// buffered in between, so that lines that several runs append to one file on a local file system
+// never mix, however long they are, and a reader sees each line as soon as it is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "HostError.h"
+
+namespace ZYLBatch {
+
+class LineFile {
+  public:
+    LineFile() = default;
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // Creates or truncates the file, or with append creates it or opens it so that every write
+    // lands at its end, whatever others appended meanwhile. False with the error.
+    bool Open(const std::string& path, bool append, SystemError& error);
+    bool IsOpen() const { return m_handle != kClosed; }
+
+    // Whether the file ends at a line's start (it is empty, or its last byte is a line end) as it
+    // was opened: a run cut short may have left its last line unfinished.
+    bool EndedAtLineStart() const { return m_endedAtLineStart; }
+
+    // Writes the bytes in one call; only a full disk or a signal can leave a part, which the
+    // next calls write. False with the error.
+    bool Write(const std::string& bytes, SystemError& error);
+
+    // False with the error of closing.
+    bool Close(SystemError& error);
+
+  private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t m_handle = kClosed;  // the descriptor, or the Windows handle
+    bool m_endedAtLineStart = true;
+};
+
+}  // namespace ZYLBatch
