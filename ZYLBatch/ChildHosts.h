@@ -29,10 +29,11 @@ class ChildHosts {
 
     // Starts program (no shell, no search) with the arguments after its name for the job: its
     // standard input empty, its standard output and error into outputFile (created or
-    // truncated), no other descriptor or handle inherited. False with the error.
+    // truncated, with room for a failing host's lines), no other descriptor or handle inherited.
+    // False with the error; noRoom is why no room could be set aside (a full disk).
     bool Start(std::size_t job, const std::string& program,
                const std::vector<std::string>& arguments, const std::string& outputFile,
-               SystemError& error);
+               SystemError& error, SystemError& noRoom);
 
     // Waits until a child ends, a stop is requested or timeoutMs milliseconds pass, and answers
     // the children that ended, each reaped.

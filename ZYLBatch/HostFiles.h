@@ -1,6 +1,7 @@
 // Files that the host program reads and writes, named by UTF-8 paths on every platform.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,15 @@ std::FILE* OpenRegularFileForReading(const std::string& path, SystemError& error
 
 // Makes the directory and its parents where they are missing. False with the error.
 bool MakeDirectories(const std::string& path, SystemError& error);
+
+// Creates or truncates the file that a child's standard output and error go to, and sets room
+// aside in it for the first reserve bytes where the system can (without changing its size), so
+// that a child whose file system fills up meanwhile can still say so there. Answers a handle (on
+// POSIX a descriptor) of this process, or -1 with the error; noRoom is why no room could be set
+// aside (a full file system, a quota), and stays no failure otherwise.
+std::intptr_t OpenChildOutput(const std::string& path, std::size_t reserve, SystemError& error,
+                              SystemError& noRoom);
+void CloseChildOutput(std::intptr_t handle);
 
 // The same on every system, in HostFiles.cpp.
 

@@ -187,7 +187,7 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     record.answer = answer;
     record.outcome =
         status == kSucceeded ? JobRecord::Outcome::Succeeded : JobRecord::Outcome::Failed;
-    record.cause = ExitStatusCause(status, output.RecordedLog());
+    record.cause = ExitStatusCause(status, output.RecordedLog(), {});
     record.states = output.RecordedStates();
     record.command = LoggedCommand(output.RecordedLog());
     BatchSummary summary;

@@ -9,18 +9,20 @@
 
 namespace ZYLBatch {
 
-// The text of the log's last "ERROR : " line, without that start and its line end; none when no
-// line starts so.
-std::optional<std::string> LastErrorLine(const std::string& log);
+// The rest of the text's last line that begins with start, without its line end (LF or CR LF);
+// none when no line begins so.
+std::optional<std::string> LastLineAfter(const std::string& text, const std::string& start);
 
 // The cause of the failure that the host's exit status tells (0 tells none): the job answered -1,
-// with the job's own reason from its log where it gave one, a host error, another status.
-std::optional<std::string> ExitStatusCause(int status, const std::string& log);
+// with the job's own reason, its log's last "ERROR : " line, where it gave one; a host error, with
+// the host's last "ZYLBatch: " line on its standard error where it wrote one; another status.
+std::optional<std::string> ExitStatusCause(int status, const std::string& log,
+                                           const std::string& errorOutput);
 
-// Judges a job of a batch run from record.exitStatus, record.signal, record.states and its log,
-// and sets its outcome, answer and cause. It succeeded only when its host exited with 0 and the job
-// published 100, the state of a job that is over: a host that ended with 0 before (under Wine a
-// stop signal ends a program so) did not finish the job.
+// Judges a job of a batch run from record.exitStatus, record.signal, record.states,
+// record.errorOutput and its log, and sets its outcome, answer and cause. It succeeded only when
+// its host exited with 0 and the job published 100, the state of a job that is over: a host that
+// ended with 0 before (under Wine a stop signal ends a program so) did not finish the job.
 void JudgeJobEnd(JobRecord& record, const std::string& log);
 
 }  // namespace ZYLBatch

@@ -85,6 +85,7 @@ struct JobFiles {
     std::string states;
     std::string output;               // beside the log with --log-dir, as <job file name>.stderr
     std::uintmax_t statesBefore = 0;  // the state file's size before the job: it is appended to
+    SystemError noRoom;               // why output had no room set aside for the host's lines
 };
 
 class Batch {
@@ -261,8 +262,9 @@ class Batch {
                                                  "--",
                                                  m_jobs[i].checkedCopy};
         SystemError error;
+        m_files[i].noRoom = {};
         if (!IsTheCheckedCopy(m_jobs[i], error) ||
-            !children.Start(i, m_program, arguments, m_files[i].output, error)) {
+            !children.Start(i, m_program, arguments, m_files[i].output, error, m_files[i].noRoom)) {
             HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + error.text);
             record.outcome = JobRecord::Outcome::Failed;
             record.cause = "cannot start the job's host: " + error.text;
@@ -293,7 +295,15 @@ class Batch {
         const std::string states = ReadOrEmpty(m_files[i].states);
         record.states = ParseStates(
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
+        // What the job's host and its generator wrote themselves.
+        record.errorOutput = ReadOrEmpty(m_files[i].output);
         JudgeJobEnd(record, log);
+        if (record.exitStatus == kHostError && record.errorOutput->empty() && m_files[i].noRoom) {
+            // The host's line was lost where the run could set no room aside for it.
+            record.cause = "a host error, whose line found no room: " + m_files[i].output + ": " +
+                           m_files[i].noRoom.text;
+            HostError(m_jobs[i].jobFile + ": " + *record.cause);
+        }
         if (m_limits[i].stopped) {
             record.outcome = JobRecord::Outcome::TimedOut;
             record.cause = "timed out after " + std::to_string(m_settings.timeoutSeconds) + " s";
@@ -312,7 +322,6 @@ class Batch {
         }
         // What the job's host and its generator wrote themselves, also as one block, each line
         // naming its job.
-        record.errorOutput = ReadOrEmpty(m_files[i].output);
         if (!record.errorOutput->empty()) {
             const std::string lines = EachLinePrefixed(
                 "ZYLBatch: " + ShownText(m_jobs[i].jobFile) + ": ", *record.errorOutput);

@@ -94,9 +94,9 @@ ChildHosts::~ChildHosts() {
 
 bool ChildHosts::Start(std::size_t job, const std::string& program,
                        const std::vector<std::string>& arguments, const std::string& outputFile,
-                       SystemError& error) {
+                       SystemError& error, SystemError& noRoom) {
     ZYLSystem::StartedProgram started;
-    if (!StartChildHost(program, arguments, outputFile, started, error)) return false;
+    if (!StartChildHost(program, arguments, outputFile, started, error, noRoom)) return false;
     m_state->running.push_back({job, started});
     return true;
 }

@@ -55,4 +55,27 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
     return false;
 }
 
+std::intptr_t OpenChildOutput(const std::string& path, std::size_t reserve, SystemError& error,
+                              SystemError& noRoom) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        error = ErrnoFailure(errno);
+        return -1;
+    }
+#if defined(__linux__)
+    // A file system that cannot set room aside (EOPNOTSUPP) is written as it comes.
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserve)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        noRoom = ErrnoFailure(errno);
+    }
+#else
+    (void)reserve;
+#endif
+    return fd;
+}
+
+void CloseChildOutput(std::intptr_t handle) {
+    close(static_cast<int>(handle));
+}
+
 }  // namespace ZYLBatch

@@ -105,4 +105,28 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
     return false;
 }
 
+std::intptr_t OpenChildOutput(const std::string& path, std::size_t reserve, SystemError& error,
+                              SystemError& noRoom) {
+    const HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ZYLSystem::LastSystemError();
+        return -1;
+    }
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(reserve);
+    if (!SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
+            noRoom = ZYLSystem::ErrorFromSystem(code);
+        }
+    }
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+void CloseChildOutput(std::intptr_t handle) {
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
 }  // namespace ZYLBatch

@@ -13,6 +13,9 @@
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLSystemError.h"
+#if !defined(_WIN32)
+#include "ZYLSmallFileSystem.h"
+#endif
 #include "ZYLTestSupport.h"
 
 #if defined(_WIN32)
@@ -23,6 +26,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,7 +154,9 @@ void ExpectReport(const std::map<std::string, std::string>& jobs, const std::str
         ASSERT_NE(found, jobs.end()) << job;
         const std::string& line = found->second;
         EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
-        EXPECT_EQ(Field(line, "cause"), "\"the job answered -1 (its log says why)\"") << line;
+        EXPECT_EQ(Field(line, "cause"),
+                  "\"the job answered -1: Impossible to get input parameters\"")
+            << line;
         EXPECT_EQ(Field(line, "status"), "1") << line;
         EXPECT_EQ(Field(line, "answer"), "-1") << line;
         EXPECT_EQ(Field(line, "command"), "null") << line;
@@ -183,7 +189,11 @@ TEST_F(BatchRun, RunsOfSeveralJobsLogEachJobAsOneBlock) {
         args.insert(args.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = Batch(args);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.failed.empty()
+                               ? std::string()
+                               : "ZYLBatch: 1 of " + std::to_string(c.ok.size() + 1) +
+                                     " jobs did not succeed (1 failed): see the report " + report +
+                                     " and the logs on standard output\n");
         std::map<std::string, std::string> jobs;
         std::string summary;
         ReadReport(report, jobs, summary);
@@ -520,10 +530,17 @@ TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
                       ZYLBatch::JsonString(ReadFile(m_dir.Path() / "logs" / "bad.job.stderr")));
             EXPECT_EQ(ReadFile(m_dir.Path() / "logs" / "good.job.stderr"), "");
         }
-        // On the runner's standard error, every line names its job: the bad one's only.
+        // On the runner's standard error, every line names its job: the bad one's only. One line
+        // last says how many did not succeed and where to read why.
+        std::vector<std::string> lines = Lines(run.err);
+        if (!lines.empty() && lines.back().empty()) lines.pop_back();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(),
+                  "ZYLBatch: 1 of 2 jobs did not succeed (1 failed): see the report " + report +
+                      " and the logs " + (logDir ? "in " + Path("logs") : "on standard output"));
+        lines.pop_back();
         std::size_t named = 0;
-        for (const std::string& line : Lines(run.err)) {
-            if (line.empty()) continue;
+        for (const std::string& line : lines) {
             EXPECT_EQ(line.rfind("ZYLBatch: " + bad + ": ", 0), 0u) << line;
             if (line.find(generatorLine) != std::string::npos) ++named;
         }
@@ -533,7 +550,8 @@ TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
 
 #if !defined(_WIN32)
 // On a terminal, one progress line redrawn in place: taken away for each line that a job's host
-// writes (which then starts at the line's start), and left standing with the last counts.
+// writes (which then starts at the line's start), and left standing with the last counts, and
+// after it the line that says how many did not succeed, as off a terminal.
 TEST_F(BatchRun, ATerminalSeesOneProgressLineRedrawnInPlace) {
     const std::string realRoot =
         Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
@@ -564,8 +582,11 @@ TEST_F(BatchRun, ATerminalSeesOneProgressLineRedrawnInPlace) {
     const std::string last = "\rZYLBatch: 2/2 done, 0 running, 1 failed, 0:0";
     const std::size_t lastAt = err.rfind(last);
     ASSERT_NE(lastAt, std::string::npos) << err;
-    EXPECT_EQ(err.find('\n', lastAt), err.size() - 1) << err;
-    EXPECT_EQ(err.substr(err.size() - std::string(" elapsed\r\n").size()), " elapsed\r\n") << err;
+    const std::string missed =
+        "ZYLBatch: 1 of 2 jobs did not succeed (1 failed): see no report "
+        "(--report FILE) and the logs in " +
+        Path("logs") + "\r\n";
+    EXPECT_EQ(err.find(" elapsed\r\n" + missed, lastAt), err.size() - missed.size() - 10) << err;
 }
 #endif
 
@@ -1566,6 +1587,66 @@ TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
     EXPECT_EQ(seen.size(), all.size());
     for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
 }
+
+#if defined(__linux__)
+// TMPDIR full once the checked copies are written: each job's host fails to write its log there,
+// and the report and the run's standard error name the cause in the system's words, whether the
+// host's line found the room that the run set aside for it or the disk was too full for even
+// that. The jobs' work itself was done.
+TEST_F(ManyMachines, AFullScratchDirectoryIsNamedAsTheCause) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const fs::path small = m_dir.Path() / "small";
+    fs::create_directories(small);
+    const std::string full = std::strerror(ENOSPC);
+    for (const bool roomForTheLine : {true, false}) {
+        SCOPED_TRACE(roomForTheLine ? "room set aside" : "no room at all");
+        const std::string report = Path(roomForTheLine ? "room.jsonl" : "none.jsonl");
+        const ZYLTest::ContainedOutcome outcome =
+            ZYLTest::RunOnSmallFileSystem(small, 1 << 20, [&] {
+                // Left free: a page for each checked copy, and one slot's room of 64 KiB.
+                struct statvfs space {};
+                statvfs(small.c_str(), &space);
+                const unsigned long left = 2 + (roomForTheLine ? 16 : 0);
+                const int fd = open((small / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+                const std::string block(space.f_bsize, 'f');
+                for (unsigned long i = 0; i + left < space.f_bavail; ++i) {
+                    if (write(fd, block.data(), block.size()) <= 0) break;
+                }
+                close(fd);
+                const ScopedEnv temporary("TMPDIR", Utf8(small));
+                const int status =
+                    ZYLTest::RunToFiles(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM),
+                                        {"run", a, b, "--jobs", "1", "--report", report},
+                                        m_dir.Path() / "run.out", m_dir.Path() / "run.err");
+                return std::to_string(status) + "\n" + ReadFile(m_dir.Path() / "run.err");
+            });
+        if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+        EXPECT_EQ(outcome.report.rfind("1\n", 0), 0u) << outcome.report;
+        std::map<std::string, std::string> jobs;
+        std::string summary;
+        ReadReport(report, jobs, summary);
+        for (const std::string& job : {a, b}) {
+            const std::string& line = jobs[ZYLBatch::JsonString(job)];
+            EXPECT_EQ(Field(line, "status"), "2") << line;
+            const std::string cause = Field(line, "cause");
+            EXPECT_NE(cause.find(full), std::string::npos) << line;
+            // The host's own line, in the room set aside for it; or the run's word for it.
+            EXPECT_EQ(Field(line, "stderr").find(full) != std::string::npos, roomForTheLine)
+                << line;
+            EXPECT_EQ(cause.rfind(roomForTheLine ? "\"a host error: "
+                                                 : "\"a host error, whose line found no room: ",
+                                  0),
+                      0u)
+                << line;
+            EXPECT_NE(outcome.report.find(job + ": "), std::string::npos) << outcome.report;
+        }
+        EXPECT_NE(outcome.report.find(full), std::string::npos) << outcome.report;
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+    }
+}
+#endif
 
 // A failed job starts again, up to --retries times; the report counts its attempts.
 // A report edited on Windows (a byte order mark, CR LF, no line end after the last line) or

@@ -23,6 +23,7 @@
 
 #include "GeneratorKiller.h"
 #include "ZYLChildProcess.h"
+#include "ZYLSmallFileSystem.h"
 #endif
 
 namespace ZYLReliability {
@@ -245,52 +246,6 @@ TEST_F(GeneratorFaults, GeneratorKilledWhileWritingNeverLeavesAPartialIndex) {
     }
 }
 
-// What one job in a mount namespace of its own answered; nullopt when this machine does not
-// let the test mount a file system.
-struct ContainedOutcome {
-    bool mounted = false;
-    std::string report;
-};
-
-// Forks; the child mounts a tmpfs of `bytes` on `directory` in a mount namespace of its own (the
-// generator it starts shares it), runs body and hands back what body answered.
-ContainedOutcome RunOnSmallFileSystem(const fs::path& directory, std::size_t bytes,
-                                      const std::function<std::string()>& body) {
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        close(channel[0]);
-        const std::string options = "size=" + std::to_string(bytes);
-        const bool mounted = unshare(CLONE_NEWNS) == 0 &&
-                             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                             mount("zyl-small", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                   options.c_str()) == 0;
-        const std::string report = mounted ? "M" + body() : "-";
-        ssize_t written = 0;
-        while (written < static_cast<ssize_t>(report.size())) {
-            const ssize_t n = write(channel[1], report.data() + written, report.size() - written);
-            if (n <= 0) _exit(91);
-            written += n;
-        }
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ContainedOutcome outcome;
-    outcome.mounted = !report.empty() && report[0] == 'M';
-    outcome.report = outcome.mounted ? report.substr(1) : std::string();
-    return outcome;
-}
-
 TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
     const std::string large = MakeLargeTree(m_temp.Path() / "large", 100);
     Declare({large});
@@ -298,7 +253,7 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
                                   CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
 
     // 64 KiB hold the earlier index of the small tree, not the 180 KiB of the large one.
-    const ContainedOutcome outcome = RunOnSmallFileSystem(m_output, 64 * 1024, [&] {
+    const ZYLTest::ContainedOutcome outcome = ZYLTest::RunOnSmallFileSystem(m_output, 64 * 1024, [&] {
         const std::string earlier = WriteIndex(m_small);
         const JobOutcome job = RunBatchMain(JobSetup({large}, true, Output()));
         const bool same = !earlier.empty() && ZYLTest::ReadFile(IndexFile()) == earlier;

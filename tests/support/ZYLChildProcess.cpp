@@ -56,8 +56,8 @@ ZYLSystem::ProgramStart Start(const fs::path& program, const std::vector<std::st
     return start;
 }
 
-// Runs program with standard input empty and its outputs into the files; answers its exit
-// status, or -1 when it could not be started or did not exit by itself.
+}  // namespace
+
 int RunToFiles(const fs::path& program, const std::vector<std::string>& arguments,
                const fs::path& outFile, const fs::path& errFile) {
     ZYLSystem::StartedProgram started;
@@ -70,8 +70,6 @@ int RunToFiles(const fs::path& program, const std::vector<std::string>& argument
     const ZYLSystem::ProgramEnd end = ZYLSystem::WaitForProgram(started);
     return end.known && end.signal == 0 ? end.exitStatus : -1;
 }
-
-}  // namespace
 
 #if defined(_WIN32)
 

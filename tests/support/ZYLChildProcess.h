@@ -28,6 +28,12 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments);
 
+// Runs program with standard input empty and its outputs into the files (where RunProgram's
+// temporary directory would not do: a TMPDIR that the test fills); answers its exit status, or -1
+// when it could not be started or did not exit by itself.
+int RunToFiles(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& outFile, const std::filesystem::path& errFile);
+
 struct ErrorOutputRun {
     int status = -1;          // the exit status; on POSIX -N when signal N ended it
     std::string errorOutput;  // everything it wrote to stderr
