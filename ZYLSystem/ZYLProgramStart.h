@@ -26,7 +26,9 @@ std::string EndWithStarter(long long processId);
 // ended before the request was made. When it names another process that still runs (a wrapper
 // between the starter and this program, which runs it as a child), or is no request (set by
 // hand), nothing is asked: the program is not ended for a starter that still runs. When the
-// process it names has ended, the starter is gone, and the program ends at once the same way.
+// process it names has ended and the program's parent is now the system's heir of its children
+// (a process that started no later than the starter), the starter is gone, and the program ends
+// at once the same way.
 // Everywhere the variable is removed first, so that nothing this program starts inherits it.
 void EndWithParent();
 

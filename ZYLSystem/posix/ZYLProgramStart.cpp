@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -86,9 +87,8 @@ void EndWithParent() {
     if (after == text.c_str() || *after != '/') return;  // no starter's request
     char* last = nullptr;
     const unsigned long long startTime = std::strtoull(after + 1, &last, 10);
-    if (last == after + 1 || *last != '\0') return;
+    if (last == after + 1 || *last != '\0' || parent <= 1 || parent > INT_MAX) return;
     const std::string starter = std::to_string(parent);
-    if (parent <= 1) return;
     struct sigaction term {};
     sigaction(SIGTERM, nullptr, &term);
     const int signalNumber =
@@ -104,9 +104,13 @@ void EndWithParent() {
         if (getppid() != static_cast<pid_t>(parent)) end();
         return;
     }
-    // Another parent: a wrapper of a starter that still runs, or the starter's heir. Only a
-    // starter known to have ended ends the program; one that /proc cannot tell about does not.
-    if (startTime == 0 || !StateOf("self")) return;
+    // Another parent: a wrapper of a starter that still runs, or the heir of a starter that has
+    // ended (the system hands its children to one of its ancestors, which started no later than
+    // it). Only a starter known to have ended, and only under such an heir, ends the program; a
+    // value that names some other process (set by hand) does not.
+    if (startTime == 0) return;
+    const std::optional<ProcessState> heir = StateOf(std::to_string(getppid()));
+    if (!heir || heir->startTime > startTime) return;
     const std::optional<ProcessState> state = StateOf(starter);
     if (!state || !state->running || state->startTime != startTime) end();
 #endif

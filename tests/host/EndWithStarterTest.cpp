@@ -43,6 +43,12 @@ TEST(EndWithStarter, AValueSetByHandEndsNothing) {
         std::to_string(getpid()),  // the parent, but not a starter's request
         // A process that runs, but is not the program's parent: a wrapper's starter.
         ZYLSystem::EndWithStarter(getppid()),
+        // Processes that are gone, or run with another start time, that no starter of the
+        // program could have been: they started after its parent.
+        gone + "/1",
+        std::to_string(getppid()) + "/1",
+        "99999999999999999999/1",
+        " 12/3",
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
