@@ -36,6 +36,7 @@ class LineFile {
   private:
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t m_handle = kClosed;  // the descriptor, or the Windows handle
+    bool m_append = false;
     bool m_endedAtLineStart = true;
 };
 

@@ -26,6 +26,7 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
         return false;
     }
     m_handle = fd;
+    m_append = append;
     m_endedAtLineStart = true;
     struct stat status {};
     char last = '\n';

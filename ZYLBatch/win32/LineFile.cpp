@@ -14,6 +14,40 @@ HANDLE AsHandle(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+// The failure of opening, in the C library's words as the host's other files give it.
+SystemError OpenFailure() {
+    return ErrnoFailure(ZYLSystem::AsErrno(ZYLSystem::LastSystemError()));
+}
+
+// The byte that the appending runs of one file lock while they write: far past any end the file
+// reaches, so that locking it blocks no write of anyone's.
+OVERLAPPED AppendLock() {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return at;
+}
+
+// The bytes in as few calls as the system takes.
+bool WriteAll(HANDLE handle, const std::string& bytes, SystemError& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD wanted =
+            static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data() + done, wanted, &written, nullptr)) {
+            error = ZYLSystem::LastSystemError();
+            return false;
+        }
+        if (written == 0) {
+            error = ZYLSystem::ErrorFromSystem(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 }  // namespace
 
 LineFile::~LineFile() {
@@ -38,10 +72,11 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        error = ZYLSystem::LastSystemError();
+        error = OpenFailure();
         return false;
     }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
+    m_append = append;
     m_endedAtLineStart = true;
     LARGE_INTEGER size{};
     if (append && GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
@@ -56,22 +91,18 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
 }
 
 bool LineFile::Write(const std::string& bytes, SystemError& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD wanted =
-            static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(AsHandle(m_handle), bytes.data() + done, wanted, &written, nullptr)) {
-            error = ZYLSystem::LastSystemError();
-            return false;
-        }
-        if (written == 0) {
-            error = ZYLSystem::ErrorFromSystem(ERROR_DISK_FULL);
-            return false;
-        }
-        done += written;
+    // A system that appends as a seek to the end and a write (Wine) needs the appending runs to
+    // take turns: each holds one lock of the file while it writes. Where the lock cannot be had,
+    // the write goes on without it.
+    OVERLAPPED lock = AppendLock();
+    const bool locked =
+        m_append && LockFileEx(AsHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
+    const bool written = WriteAll(AsHandle(m_handle), bytes, error);
+    if (locked) {
+        lock = AppendLock();
+        UnlockFileEx(AsHandle(m_handle), 0, 1, 0, &lock);
     }
-    return true;
+    return written;
 }
 
 bool LineFile::Close(SystemError& error) {

@@ -189,11 +189,11 @@ TEST_F(BatchRun, RunsOfSeveralJobsLogEachJobAsOneBlock) {
         args.insert(args.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = Batch(args);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
-        EXPECT_EQ(run.err, c.failed.empty()
-                               ? std::string()
-                               : "ZYLBatch: 1 of " + std::to_string(c.ok.size() + 1) +
-                                     " jobs did not succeed (1 failed): see the report " + report +
-                                     " and the logs on standard output\n");
+        EXPECT_EQ(WithoutCarriageReturns(run.err),
+                  c.failed.empty() ? std::string()
+                                   : "ZYLBatch: 1 of " + std::to_string(c.ok.size() + 1) +
+                                         " jobs did not succeed (1 failed): see the report " +
+                                         report + " and the logs on standard output\n");
         std::map<std::string, std::string> jobs;
         std::string summary;
         ReadReport(report, jobs, summary);
@@ -532,7 +532,7 @@ TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
         }
         // On the runner's standard error, every line names its job: the bad one's only. One line
         // last says how many did not succeed and where to read why.
-        std::vector<std::string> lines = Lines(run.err);
+        std::vector<std::string> lines = Lines(WithoutCarriageReturns(run.err));
         if (!lines.empty() && lines.back().empty()) lines.pop_back();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(),
