@@ -253,15 +253,16 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
                                   CommandLines(Generator(), OutputPath(), large) + kCommandFailed;
 
     // 64 KiB hold the earlier index of the small tree, not the 180 KiB of the large one.
-    const ZYLTest::ContainedOutcome outcome = ZYLTest::RunOnSmallFileSystem(m_output, 64 * 1024, [&] {
-        const std::string earlier = WriteIndex(m_small);
-        const JobOutcome job = RunBatchMain(JobSetup({large}, true, Output()));
-        const bool same = !earlier.empty() && ZYLTest::ReadFile(IndexFile()) == earlier;
-        const std::vector<std::string> names = Names(m_output);
-        return std::to_string(job.answer) + "|" + std::to_string(job.log == failedLog) + "|" +
-               std::to_string(same) + "|" + (names.empty() ? "" : names.back()) + "|" +
-               std::to_string(names.size());
-    });
+    const ZYLTest::ContainedOutcome outcome =
+        ZYLTest::RunOnSmallFileSystem(m_output, 64 * 1024, [&] {
+            const std::string earlier = WriteIndex(m_small);
+            const JobOutcome job = RunBatchMain(JobSetup({large}, true, Output()));
+            const bool same = !earlier.empty() && ZYLTest::ReadFile(IndexFile()) == earlier;
+            const std::vector<std::string> names = Names(m_output);
+            return std::to_string(job.answer) + "|" + std::to_string(job.log == failedLog) + "|" +
+                   std::to_string(same) + "|" + (names.empty() ? "" : names.back()) + "|" +
+                   std::to_string(names.size());
+        });
     if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
 }
