@@ -107,7 +107,7 @@ bool MakeDirectories(const std::string& path, SystemError& error) {
 
 std::intptr_t OpenChildOutput(const std::string& path, std::size_t reserve, SystemError& error,
                               SystemError& noRoom) {
-    const HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE,
+    const HANDLE handle = CreateFileW(PathForOpening(path).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -14,11 +14,6 @@ HANDLE AsHandle(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// The failure of opening, in the C library's words as the host's other files give it.
-SystemError OpenFailure() {
-    return ErrnoFailure(ZYLSystem::AsErrno(ZYLSystem::LastSystemError()));
-}
-
 // The byte that the appending runs of one file lock while they write: far past any end the file
 // reaches, so that locking it blocks no write of anyone's.
 OVERLAPPED AppendLock() {
@@ -64,7 +59,8 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
     const DWORD write = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const DWORD disposition = append ? OPEN_ALWAYS : CREATE_ALWAYS;
-    const std::wstring wide = PathFromUtf8(path).wstring();
+    // The long form past MAX_PATH, as the host's other files are opened.
+    const std::wstring wide = PathForOpening(path).wstring();
     HANDLE handle = CreateFileW(wide.c_str(), write | GENERIC_READ, share, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
@@ -72,7 +68,7 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        error = OpenFailure();
+        error = ZYLSystem::LastSystemError();
         return false;
     }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
