@@ -94,7 +94,9 @@ TEST(WindowsHostMessages, CausesAreTheSystemsOwnText) {
 }
 
 // ZYLBatch.exe loads the platform DLL from its own directory itself, so that a missing or broken
-// one is a host error, not the loader's end of the process (a dialog and 0xC0000135 on Windows).
+// one is a host error, not the loader's end of the process (a dialog and 0xC0000135 on Windows),
+// and so is a DLL without the platform's functions (another program's, an older version's), which
+// would otherwise end the program at its first call (0xC06D007F).
 TEST(WindowsHostMessages, APlatformDllThatCannotBeLoadedIsAHostError) {
     TempDir dir;
     const fs::path program = dir.Path() / "ZYLBatch.exe";
@@ -109,6 +111,19 @@ TEST(WindowsHostMessages, APlatformDllThatCannotBeLoadedIsAHostError) {
         EXPECT_EQ(run.err, "ZYLBatch: " + platform + ": cannot load the platform library: " +
                                ErrorFromSystem(code, platform).text + "\n");
     }
+    // A module that loads but exports none of the platform's functions: a program file.
+    ZYLTest::WriteFile(dir.Path() / "a.job", kJobWithoutInput);
+    const fs::path library = "ZYLVmoGenerateIdxBatch.dll";
+    fs::copy_file(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM).parent_path() / library,
+                  dir.Path() / library);
+    fs::remove(ZYLTest::FromUtf8(platform));
+    fs::copy_file(program, ZYLTest::FromUtf8(platform));
+    const ZYLTest::ProgramRun run = Batch({"run", dir.Str() + "\\a.job"}, program);
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    const std::string start = "ZYLBatch: " + platform + ": cannot load the platform library: " +
+                              ErrorFromSystem(ERROR_PROC_NOT_FOUND, platform).text + " (";
+    EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+    EXPECT_EQ(run.err.find(")\n"), run.err.size() - 2) << "one line, naming the function";
 }
 
 // Every file of the host is opened by the path that PathForOpening forms: past MAX_PATH its long
