@@ -316,6 +316,7 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
         if (!refusal.empty()) return HostError("--resume: " + refusal);
         planSettings.resumed = &earlier;
         planSettings.resumedPath = *command.resume;
+        earlier.ListJobs(listed);
         PlaceResumedReport(command, settings);
     } else {
         settings.report = command.report;

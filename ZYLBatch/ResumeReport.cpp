@@ -125,12 +125,25 @@ void EarlierOutcomes::RecordPart(const std::optional<std::string>& part) {
     if (std::find(m_parts.begin(), m_parts.end(), part) == m_parts.end()) m_parts.push_back(part);
 }
 
+void EarlierOutcomes::ListJobs(const std::vector<std::string>& jobFiles) {
+    std::map<std::string, std::string> spelling;
+    for (const std::string& jobFile : jobFiles) {
+        const std::string literal = JsonString(jobFile);
+        const std::string blind = SeparatorBlind(literal);
+        const auto first = spelling.emplace(blind, literal).first;
+        if (first->second != literal) m_spelledApart.insert(blind);
+    }
+}
+
 bool EarlierOutcomes::SucceededWith(const std::string& jobFile, const std::string& content) const {
     const std::string literal = JsonString(jobFile);
-    const auto blind = m_bySeparatorBlindName.find(SeparatorBlind(literal));
+    const std::string blindName = SeparatorBlind(literal);
+    const auto blind = m_bySeparatorBlindName.find(blindName);
     if (blind == m_bySeparatorBlindName.end() || !IsSuccessWith(blind->second, content)) {
         return false;
     }
+    // A line of the name spelt otherwise is this job's own, written on the other system.
+    if (m_spelledApart.count(blindName) == 0) return true;
     const auto spelt = m_byName.find(literal);
     return spelt == m_byName.end() || IsSuccessWith(spelt->second, content);
 }

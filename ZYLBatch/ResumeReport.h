@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ class EarlierOutcomes {
     // several runs.
     void Record(const std::string& jobLiteral, const EarlierOutcome& outcome);
 
+    // The job files of the resumed run, all of its parts.
+    void ListJobs(const std::vector<std::string>& jobFiles);
+
     // Whether the job file's last line says that it succeeded with this content. The last line
-    // of its name with either separator must say so, and so must the last line of its name as
-    // it is spelt here, when there is one: two files whose names differ only by a separator (on
-    // POSIX "a\b.job" and "a/b.job" are two) never pass for each other's success.
+    // of its name with either separator must say so; where the run lists another job file whose
+    // name differs from this one only by a separator (on POSIX "a\b.job" and "a/b.job" are two
+    // files), so must the last line of its name as it is spelt here, when there is one, so that
+    // the two never pass for each other's success.
     bool SucceededWith(const std::string& jobFile, const std::string& content) const;
 
     // Each job's last line by the literal as the report spells it.
@@ -46,6 +51,7 @@ class EarlierOutcomes {
     std::map<std::string, EarlierOutcome> m_byName;
     std::map<std::string, EarlierOutcome> m_bySeparatorBlindName;
     std::vector<std::optional<std::string>> m_parts;
+    std::set<std::string> m_spelledApart;  // separator-blind names the run lists spelt two ways
 };
 
 // Reads the report's job lines and its summaries' parts. A line ends with LF, CR LF or a bare CR; a

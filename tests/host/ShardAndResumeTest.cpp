@@ -183,8 +183,10 @@ TEST(EarlierOutcomes, TheIndexesAndThePartsOfTheRuns) {
               (std::vector<std::optional<std::string>>{std::string("2/8"), std::nullopt}));
 }
 
-// Whether the job (content 5:aa) succeeded by the last of its lines in the report text.
-bool SucceededIn(const std::string& text, const std::string& job = "a.job") {
+// Whether the job (content 5:aa) succeeded by the last of its lines in the report text, in a run
+// of the listed jobs (the job alone when none are given).
+bool SucceededIn(const std::string& text, const std::string& job = "a.job",
+                 const std::vector<std::string>& listed = {}) {
     const ZYLTest::TempDir dir;
     ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
     ZYLBatch::EarlierOutcomes outcomes;
@@ -192,6 +194,7 @@ bool SucceededIn(const std::string& text, const std::string& job = "a.job") {
     EXPECT_TRUE(
         ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
         << error.text;
+    outcomes.ListJobs(listed.empty() ? std::vector<std::string>{job} : listed);
     return outcomes.SucceededWith(job, "5:aa");
 }
 
@@ -269,16 +272,24 @@ TEST(EarlierOutcomes, AJobIsKnownWhateverItsSeparators) {
         EXPECT_EQ(SucceededIn(JobLine(c.reportJob, "succeeded") + "\n", c.job), c.succeeded)
             << c.reportJob << " for " << c.job;
     }
-    // On POSIX "x\y.job" and "x/y.job" are two files: the success of one is not the other's.
+    // On POSIX "x\y.job" and "x/y.job" are two files: in a run of both, the success of one is
+    // not the other's.
     const std::string slash = R"("x/y.job")";
     const std::string backslash = R"("x\\y.job")";
+    const std::vector<std::string> both = {"x/y.job", "x\\y.job"};
     const std::string failedThenOk =
         JobLine(backslash, "failed") + "\n" + JobLine(slash, "succeeded") + "\n";
-    EXPECT_TRUE(SucceededIn(failedThenOk, "x/y.job"));
-    EXPECT_FALSE(SucceededIn(failedThenOk, "x\\y.job"));
+    EXPECT_TRUE(SucceededIn(failedThenOk, "x/y.job", both));
+    EXPECT_FALSE(SucceededIn(failedThenOk, "x\\y.job", both));
     const std::string okThenFailed =
         JobLine(slash, "succeeded") + "\n" + JobLine(backslash, "failed") + "\n";
-    EXPECT_FALSE(SucceededIn(okThenFailed, "x/y.job"));
+    EXPECT_FALSE(SucceededIn(okThenFailed, "x/y.job", both));
+    EXPECT_FALSE(SucceededIn(okThenFailed, "x\\y.job", both));
+    // A run of one of them: a report resumed by turns on both systems, its failure under one
+    // spelling followed by its success under the other, has succeeded.
+    EXPECT_TRUE(SucceededIn(failedThenOk, "x\\y.job"));
+    EXPECT_TRUE(
+        SucceededIn(JobLine(slash, "failed") + "\n" + JobLine(backslash, "succeeded"), "x/y.job"));
     EXPECT_FALSE(SucceededIn(okThenFailed, "x\\y.job"));
 }
 
