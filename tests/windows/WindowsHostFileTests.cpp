@@ -158,7 +158,10 @@ TEST(WindowsHostLongPaths, EveryFileOfARunOpensPastMaxPath) {
     const ZYLTest::ProgramRun run = Batch({"run", a, b, "--log-dir", deep + "\\logs", "--state-dir",
                                            deep + "\\states", "--report", report});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Jobs without input fail: the run says so in one line and in nothing else.
+    const std::string failedLine = "ZYLBatch: 2 of 2 jobs did not succeed (2 failed)";
+    EXPECT_EQ(run.err.rfind(failedLine, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     for (const wchar_t* name : {L"logs\\a.job.log", L"logs\\b.job.log", L"states\\a.job.states"}) {
         EXPECT_TRUE(fs::is_regular_file(longDeep / name));
     }
@@ -175,7 +178,8 @@ TEST(WindowsHostLongPaths, EveryFileOfARunOpensPastMaxPath) {
     EXPECT_TRUE(fs::is_regular_file(longDeep / L"one.jsonl"));
     const ZYLTest::ProgramRun resumed = Batch({"run", a, b, "--resume", report});
     EXPECT_EQ(resumed.exitStatus, 1) << resumed.err;
-    EXPECT_EQ(resumed.err, "");
+    EXPECT_EQ(resumed.err.rfind(failedLine, 0), 0u) << resumed.err;
+    EXPECT_EQ(resumed.err.find('\n'), resumed.err.size() - 1) << resumed.err;
 }
 
 }  // namespace
