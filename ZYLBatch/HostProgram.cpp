@@ -327,7 +327,10 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     ChildHosts children;
     SystemError failure;
     if (!command.dryRun && !scratch.Make(failure)) {
-        return HostError("cannot make a temporary directory: " + failure.text);
+        const std::string& parent = scratch.Parent();
+        return HostError(
+            parent.empty() ? "cannot make a temporary directory: " + failure.text
+                           : parent + ": cannot make a temporary directory in it: " + failure.text);
     }
     std::vector<ListedJob> jobs;
     if (!ReadListedJobs(listed, planSettings.shard, command.dryRun ? nullptr : &scratch, children,

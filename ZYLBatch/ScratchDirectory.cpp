@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "HostFiles.h"
-#include "PrivateFiles.h"
 
 namespace ZYLBatch {
 
@@ -22,6 +21,8 @@ bool ScratchDirectory::Make(SystemError& failure) {
         failure = ErrorCodeFailure(error);
         return false;
     }
+    m_parent = Utf8FromPath(base);
+    if (!OthersCannotRearrange(m_parent, failure)) return false;
     std::random_device seed;
     std::mt19937_64 random(
         seed() ^
@@ -30,7 +31,7 @@ bool ScratchDirectory::Make(SystemError& failure) {
     // the run's into it, take one out or replace one.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path candidate = base / ("ZYLBatch-" + std::to_string(random()));
-        if (MakePrivateDirectory(Utf8FromPath(candidate), failure)) {
+        if (MakePrivateDirectory(Utf8FromPath(candidate), m_identity, failure)) {
             m_path = candidate;
             return true;
         }
@@ -46,7 +47,10 @@ std::string ScratchDirectory::File(const std::string& name) const {
 
 void ScratchDirectory::Remove() {
     std::error_code error;
-    if (!m_path.empty()) fs::remove_all(m_path, error);
+    SystemError replaced;
+    if (!m_path.empty() && IsTheFileWritten(Utf8FromPath(m_path), m_identity, replaced)) {
+        fs::remove_all(m_path, error);
+    }
     m_path.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HostError.h"
+#include "PrivateFiles.h"
 
 namespace ZYLBatch {
 
@@ -19,17 +20,24 @@ class ScratchDirectory {
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
     // Makes a private directory (MakePrivateDirectory) of a new name in the system's temporary
-    // directory. False with the error.
+    // directory, unless others could move it aside there (OthersCannotRearrange). False with the
+    // error.
     bool Make(SystemError& failure);
+
+    // The temporary directory that Make made it in, or tried to; empty when none was found.
+    const std::string& Parent() const { return m_parent; }
 
     // The absolute path of a file in it.
     std::string File(const std::string& name) const;
 
-    // Removes it with everything in it; also before a run ends by a stop, which skips destructors.
+    // Removes it with everything in it, but only while its path still names the directory that
+    // Make made; also before a run ends by a stop, which skips destructors.
     void Remove();
 
   private:
     std::filesystem::path m_path;
+    FileIdentity m_identity;
+    std::string m_parent;
 };
 
 }  // namespace ZYLBatch

@@ -35,7 +35,24 @@ bool MadePrivate(int descriptor, mode_t mode, struct stat& status, SystemError& 
 
 }  // namespace
 
-bool MakePrivateDirectory(const std::string& path, SystemError& error) {
+bool OthersCannotRearrange(const std::string& directory, SystemError& error) {
+    struct stat status {};
+    if (stat(PathForOpening(directory).c_str(), &status) != 0) {
+        error = ErrnoFailure(errno);
+        return false;
+    }
+    // The owner of a directory may always rename what is in it; group and others may when they
+    // can write to it, unless the sticky bit keeps each entry to its own owner.
+    const char* cause =
+        status.st_uid != 0 && status.st_uid != geteuid() ? "it belongs to another user"
+        : (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0
+            ? "group or others can write to it, and it lacks the sticky bit"
+            : nullptr;
+    if (cause) error = ZYLSystem::ErrnoInWords(EPERM, cause);
+    return !cause;
+}
+
+bool MakePrivateDirectory(const std::string& path, FileIdentity& identity, SystemError& error) {
     if (mkdir(PathForOpening(path).c_str(), 0700) != 0) {
         error = ErrnoFailure(errno);
         return false;
@@ -49,6 +66,7 @@ bool MakePrivateDirectory(const std::string& path, SystemError& error) {
         made = MadePrivate(descriptor, 0700, status, error);
         close(descriptor);
     }
+    identity = IdentityOf(status);
     return made;
 }
 

@@ -19,15 +19,32 @@ std::string IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
 
 }  // namespace
 
+bool OthersCannotRearrange(const std::string&, SystemError&) {
+    return true;
+}
+
 // In the long form past MAX_PATH, as every file of the host. The directory takes the access list
 // of the one it stands in: the run's stands in the user's own
 // temporary directory, which lets in only the user, the administrators and the system.
-bool MakePrivateDirectory(const std::string& path, SystemError& error) {
-    if (CreateDirectoryW(PathForOpening(path).c_str(), nullptr)) return true;
-    const DWORD code = GetLastError();
-    error = code == ERROR_ALREADY_EXISTS ? ZYLSystem::ErrnoInWords(EEXIST, "the name is taken")
-                                         : ZYLSystem::ErrorFromWindows(code);
-    return false;
+bool MakePrivateDirectory(const std::string& path, FileIdentity& identity, SystemError& error) {
+    if (!CreateDirectoryW(PathForOpening(path).c_str(), nullptr)) {
+        const DWORD code = GetLastError();
+        error = code == ERROR_ALREADY_EXISTS ? ZYLSystem::ErrnoInWords(EEXIST, "the name is taken")
+                                             : ZYLSystem::ErrorFromWindows(code);
+        return false;
+    }
+    const HANDLE directory =
+        CreateFileW(PathForOpening(path).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = directory != INVALID_HANDLE_VALUE &&
+                       GetFileInformationByHandle(directory, &information) != 0;
+    if (!known) error = ZYLSystem::LastSystemError();
+    if (directory != INVALID_HANDLE_VALUE) CloseHandle(directory);
+    if (!known) RemoveDirectoryW(PathForOpening(path).c_str());
+    identity = {IdentityOf(information), std::string()};
+    return known;
 }
 
 // Shared with no one while it is written; a name already there, a link included, is an error.

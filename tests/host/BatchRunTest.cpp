@@ -993,29 +993,74 @@ TEST_F(HeldBatchRun, NothingOutlivesARunnerOrAHostKilledBySigkill) {
 
 // Under umask 000, another user on the machine (nobody) goes for the checked copy of a job that
 // waits for its slot while root's run holds its first job: the copy of b is taken out and their own
-// job put in its place; where the temporary directory lets them rename what is in it, the run's
-// whole directory is moved aside and one of theirs put in its place. Their job never runs: the
-// run's directory lets no one else in, and a copy that is not the file the run wrote fails its job.
+// job put in its place. Their job never runs: the run's directory lets no one else in. (Where the
+// temporary directory would let them move the run's whole directory aside, no run starts: below.)
 TEST_F(HeldBatchRun, AnotherUserCannotPutAJobInTheRunsPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the attack as another user";
     const std::string planted = ReadFile(ZYLTest::FromUtf8(Job("planted.job", "planted")));
-    struct Case {
-        const char* what;
-        fs::perms temporary;  // of TMPDIR
-        bool movesTheDirectory;
-        const char* bOutcome;
-        const char* cause;
-    };
-    const Case cases[] = {
-        {"the copy replaced, in a sticky temporary directory",
-         fs::perms::all | fs::perms::sticky_bit, false, "\"succeeded\"", "null"},
-        {"the run's directory replaced, in a temporary directory without the sticky bit",
-         fs::perms::all, true, "\"failed\"", "another file stands in its place"},
-    };
     struct ScopedUmask {
         const mode_t previous = umask(0);
         ~ScopedUmask() { umask(previous); }
     } everythingForEveryone;
+    const fs::path temporary = m_dir.Path() / "tmp";
+    fs::create_directories(temporary);
+    fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);
+    ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
+    const pid_t runner = StartRunner({});
+    ASSERT_GT(runner, 0);
+    const bool held = HeldGenerator() > 0;
+    const std::string attack = ZYLTest::RunUnprivileged([&] {
+        std::string scratch;
+        for (const auto& entry : fs::directory_iterator(temporary)) scratch = entry.path();
+        const std::string copy = scratch + "/1.job";
+        if (unlink(copy.c_str()) != 0) return std::string("refused: ") + std::strerror(errno);
+        ZYLTest::WriteFile(copy, planted);
+        return std::string("planted");
+    });
+    Release();
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+    ASSERT_TRUE(held) << "no generator held";
+    EXPECT_EQ(attack, "refused: Permission denied");
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "planted.ZYLNxoIdx")) << "their job ran";
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(m_report, jobs, summary);
+    const std::string& b = jobs[ZYLBatch::JsonString(Path("jobs/b.job"))];
+    EXPECT_EQ(Field(b, "outcome"), "\"succeeded\"") << b;
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+}
+
+// A temporary directory in which someone else could move the run's own directory aside and put
+// one of theirs in its place (group or others may write to it without the sticky bit, or it
+// belongs to another user, who may always) is the operator's error: no job runs, one line names
+// the directory and why, nothing is made there. Without the refusal, nobody moved the directory
+// aside, and the run then read back the logs and states in theirs and removed it at its end.
+TEST_F(BatchRun, NoRunInATemporaryDirectoryWhereOthersCouldMoveItsOwnAside) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const char kOpen[] = "group or others can write to it, and it lacks the sticky bit";
+    const char kTheirs[] = "it belongs to another user";
+    struct Case {
+        const char* what;
+        fs::perms permissions;
+        bool nobodys;       // given to nobody (as root only)
+        const char* cause;  // null: the run goes ahead
+    };
+    const fs::perms all = fs::perms::all, sticky = fs::perms::sticky_bit;
+    std::vector<Case> cases{
+        {"anyone may write, no sticky bit", all, false, kOpen},
+        {"the group may write, no sticky bit", fs::perms::owner_all | fs::perms::group_all, false,
+         kOpen},
+        {"others may write, no sticky bit", fs::perms::owner_all | fs::perms::others_write, false,
+         kOpen},
+        {"anyone may write, sticky", all | sticky, false, nullptr},
+        {"private", fs::perms::owner_all, false, nullptr},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({"nobody's, sticky", all | sticky, true, kTheirs});
+        cases.push_back({"nobody's, only they may write", fs::perms::owner_all, true, kTheirs});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path temporary = m_dir.Path() / "tmp";
@@ -1023,44 +1068,55 @@ TEST_F(HeldBatchRun, AnotherUserCannotPutAJobInTheRunsPlace) {
         fs::remove_all(m_dir.Path() / "out");
         fs::create_directories(temporary);
         fs::create_directories(m_dir.Path() / "out");
-        fs::permissions(temporary, c.temporary);
-        ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
-        fs::remove(ZYLTest::FromUtf8(m_hold));
-        fs::remove(ZYLTest::FromUtf8(m_hold + ".pid"));
-        fs::remove(ZYLTest::FromUtf8(m_report));
-        const pid_t runner = StartRunner({});
-        ASSERT_GT(runner, 0);
-        const bool held = HeldGenerator() > 0;
-        const std::string attack = ZYLTest::RunUnprivileged([&] {
-            std::string scratch;
-            for (const auto& entry : fs::directory_iterator(temporary)) scratch = entry.path();
-            const std::string copy = scratch + "/1.job";
-            if (c.movesTheDirectory) {
-                if (rename(scratch.c_str(), (scratch + ".aside").c_str()) != 0 ||
-                    mkdir(scratch.c_str(), 0777) != 0) {
-                    return std::string("refused: ") + std::strerror(errno);
-                }
-            } else if (unlink(copy.c_str()) != 0) {
-                return std::string("refused: ") + std::strerror(errno);
-            }
-            ZYLTest::WriteFile(copy, planted);
-            return std::string("planted");
-        });
-        Release();
-        int status = 0;
-        ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
-        ASSERT_TRUE(held) << "no generator held";
-        const std::string out = ReadFile(m_dir.Path() / "runner.out");
-        EXPECT_EQ(attack, c.movesTheDirectory ? "planted" : "refused: Permission denied");
-        EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "planted.ZYLNxoIdx")) << "their job ran";
-        std::map<std::string, std::string> jobs;
-        std::string summary;
-        ReadReport(m_report, jobs, summary);
-        const std::string& b = jobs[ZYLBatch::JsonString(Path("jobs/b.job"))];
-        EXPECT_EQ(Field(b, "outcome"), c.bOutcome) << b;
-        EXPECT_NE(Field(b, "cause").find(c.cause), std::string::npos) << b;
-        EXPECT_EQ(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"), !c.movesTheDirectory) << out;
+        fs::permissions(temporary, c.permissions);
+        if (c.nobodys) {
+            ASSERT_EQ(chown(temporary.c_str(), 65534, 65534), 0);
+        }
+        const ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
+        const ProgramRun run = Batch({"run", a, b});
+        if (!c.cause) {
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
+            continue;
+        }
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.err, "ZYLBatch: " + Utf8(temporary) +
+                               ": cannot make a temporary directory in it: " + c.cause + "\n");
+        EXPECT_TRUE(fs::is_empty(temporary));
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
     }
+}
+
+// The run's directory replaced while the run holds its first job, with a job of its own in the
+// place of the waiting job's copy (here by the run's own user, the only one besides root who could
+// in a temporary directory the run accepts): that job fails before its host starts, the planted
+// job never runs, and the end of the run removes only the directory it made, never the one that
+// now stands at its path.
+TEST_F(HeldBatchRun, TheEndOfARunRemovesOnlyTheDirectoryItMade) {
+    const fs::path temporary = m_dir.Path() / "tmp";
+    fs::create_directories(temporary);
+    const ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
+    const pid_t runner = StartRunner({});
+    ASSERT_GT(runner, 0);
+    const bool held = HeldGenerator() > 0;
+    fs::path scratch;
+    for (const auto& entry : fs::directory_iterator(temporary)) scratch = entry.path();
+    fs::rename(scratch, scratch.string() + ".aside");
+    fs::create_directory(scratch);
+    ZYLTest::WriteFile(scratch / "1.job", ReadFile(ZYLTest::FromUtf8(Job("planted.job", "p"))));
+    Release();
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+    ASSERT_TRUE(held) << "no generator held";
+    EXPECT_TRUE(fs::exists(scratch / "1.job")) << "the end of the run removed what it did not make";
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "p.ZYLNxoIdx")) << "the planted job ran";
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(m_report, jobs, summary);
+    const std::string& b = jobs[ZYLBatch::JsonString(Path("jobs/b.job"))];
+    EXPECT_EQ(Field(b, "outcome"), "\"failed\"") << b;
+    EXPECT_NE(Field(b, "cause").find("another file stands in its place"), std::string::npos) << b;
+    fs::remove_all(scratch.string() + ".aside");
 }
 
 // A host started with a standard descriptor closed puts the null device there before it opens
