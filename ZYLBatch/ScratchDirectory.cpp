@@ -14,15 +14,23 @@ namespace fs = std::filesystem;
 
 bool ScratchDirectory::Make(SystemError& failure) {
     std::error_code error;
-    // Absolute, so that a relative TMPDIR ("-tmp") still names it wherever it is used.
+    // Its real path, found once: absolute, so that a relative TMPDIR ("-tmp") still names it
+    // wherever it is used, and through no link, whose owner could lead it elsewhere meanwhile.
     fs::path base = fs::temp_directory_path(error);
-    if (!error) base = fs::absolute(base, error);
+    if (!error) base = fs::canonical(base, error);
     if (error) {
         failure = ErrorCodeFailure(error);
         return false;
     }
     m_parent = Utf8FromPath(base);
-    if (!OthersCannotRearrange(m_parent, failure)) return false;
+    // Whoever may move a directory above it aside may put a tree of theirs at its path.
+    for (fs::path above = base;; above = above.parent_path()) {
+        if (!OthersCannotRearrange(Utf8FromPath(above), failure)) {
+            if (above != base) failure.text = Utf8FromPath(above) + ": " + failure.text;
+            return false;
+        }
+        if (above == above.parent_path()) break;
+    }
     std::random_device seed;
     std::mt19937_64 random(
         seed() ^

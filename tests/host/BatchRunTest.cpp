@@ -1085,6 +1085,63 @@ TEST_F(BatchRun, NoRunInATemporaryDirectoryWhereOthersCouldMoveItsOwnAside) {
         EXPECT_TRUE(fs::is_empty(temporary));
         EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "a.ZYLNxoIdx"));
     }
+    // The same of a directory above it, where the whole temporary directory can be moved aside.
+    const fs::path above = m_dir.Path() / "shared";
+    const fs::path temporary = above / "tmp";
+    fs::create_directories(temporary);
+    fs::permissions(above, fs::perms::all);
+    const ScopedEnv tmpdir("TMPDIR", Utf8(temporary));
+    const ProgramRun run = Batch({"run", a, b});
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_EQ(run.err, "ZYLBatch: " + Utf8(temporary) +
+                           ": cannot make a temporary directory in it: " + Utf8(above) + ": " +
+                           kOpen + "\n");
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// TMPDIR a symbolic link that another user owns, in a sticky directory (/tmp/mine -> a directory
+// of root's): the link leads to a good place when the run starts, and its owner may put another in
+// its place while the run holds its first job, leading to a directory of theirs where the job's
+// standard error is a link to a file only root may read. The run keeps to the directory it made,
+// found once: it never reads what they put there. (Before: the file's content went to the run's
+// standard error and into the report.)
+TEST_F(HeldBatchRun, ALinkToTheTemporaryDirectoryRepointedMeanwhileChangesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the attack as another user";
+    const fs::path shared = m_dir.Path() / "shared";
+    const fs::path roots = m_dir.Path() / "roots";
+    const fs::path link = shared / "tmp";
+    fs::create_directories(shared);
+    fs::create_directories(roots);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory_symlink(roots, link);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    const fs::path secret = m_dir.Path() / "secret";
+    ZYLTest::WriteFile(secret, "root's secret\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const ScopedEnv tmpdir("TMPDIR", Utf8(link));
+    const pid_t runner = StartRunner({});
+    ASSERT_GT(runner, 0);
+    const bool held = HeldGenerator() > 0;
+    const std::string attack = ZYLTest::RunUnprivileged([&] {
+        std::string name;
+        for (const auto& entry : fs::directory_iterator(roots)) name = entry.path().filename();
+        const fs::path theirs = shared / "theirs";
+        fs::create_directories(theirs / name);
+        fs::create_symlink(secret, theirs / name / "0.stderr");
+        fs::create_directory_symlink(theirs, shared / "new");
+        fs::rename(shared / "new", link);
+        return std::string("repointed");
+    });
+    Release();
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, kBound, status)) << "the runner did not end";
+    ASSERT_TRUE(held) << "no generator held";
+    EXPECT_EQ(attack, "repointed");
+    const std::string out = ReadFile(m_dir.Path() / "runner.out");
+    EXPECT_EQ(Count(out, "root's secret"), 0u) << out;
+    EXPECT_EQ(Count(ReadFile(ZYLTest::FromUtf8(m_report)), "root's secret"), 0u);
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx")) << out;
+    EXPECT_TRUE(fs::is_empty(roots)) << "the run's directory was left behind";
 }
 
 // The run's directory replaced while the run holds its first job, with a job of its own in the
