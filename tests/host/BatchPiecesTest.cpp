@@ -385,6 +385,23 @@ TEST(PrivateFiles, MadePrivateWhateverTheUmaskAndKnownAgainByWhatWasMade) {
         EXPECT_EQ(error.text, replaced.cause);
     }
 
+    // A directory put in the place of the run's own is not removed with it.
+    {
+        ZYLBatch::ScratchDirectory scratch;
+        ASSERT_TRUE(scratch.Make(error)) << error.text;
+        const fs::path made = ZYLTest::FromUtf8(scratch.File("x")).parent_path();
+        fs::rename(made, dir.Path() / "aside");
+        fs::create_directory(made);
+        ZYLTest::WriteFile(made / "theirs", "kept");
+        scratch.Remove();
+        EXPECT_EQ(ZYLTest::ReadFile(made / "theirs"), "kept");
+        ZYLBatch::ScratchDirectory own;
+        ASSERT_TRUE(own.Make(error)) << error.text;
+        const fs::path ownPath = ZYLTest::FromUtf8(own.File("x")).parent_path();
+        own.Remove();
+        EXPECT_FALSE(fs::exists(ownPath)) << "the run's own directory was left behind";
+    }
+
 #if !defined(_WIN32)
     // A link of that name is not followed, not even one that leads nowhere yet.
     fs::create_symlink(dir.Path() / "target", dir.Path() / "link");
