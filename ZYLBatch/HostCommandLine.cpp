@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "JobFileNames.h"
+#include "job/JobFileNames.h"
 
 namespace ZYLBatch {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Shard.h"
+#include "runner/Shard.h"
 
 namespace ZYLBatch {
 

@@ -8,33 +8,34 @@
 #include <string>
 #include <system_error>
 
-#include "BatchPlan.h"
-#include "BatchReport.h"
-#include "ChildHosts.h"
-#include "FileKeys.h"
-#include "GeneratorLookup.h"
 #include "HostCommandLine.h"
 #include "HostError.h"
 #include "HostFiles.h"
-#include "HostOutput.h"
-#include "IndexPath.h"
-#include "JobContent.h"
-#include "JobFile.h"
-#include "JobFileNames.h"
-#include "JobFileReading.h"
-#include "JobInThisProcess.h"
-#include "JobLibrary.h"
-#include "JobList.h"
-#include "JobOutcome.h"
-#include "JobsInChildHosts.h"
-#include "LoggedCommand.h"
-#include "PrivateFiles.h"
-#include "ResumeReport.h"
-#include "ScratchDirectory.h"
-#include "Shard.h"
 #include "ShownText.h"
 #include "StandardStreams.h"
+#include "job/GeneratorLookup.h"
+#include "job/HostOutput.h"
+#include "job/JobFile.h"
+#include "job/JobFileNames.h"
+#include "job/JobFileReading.h"
+#include "job/JobInThisProcess.h"
+#include "job/JobLibrary.h"
+#include "job/LibraryLocation.h"
+#include "job/LoggedCommand.h"
 #include "platform/ZYLFoundation.h"
+#include "report/BatchReport.h"
+#include "report/ResumeReport.h"
+#include "runner/BatchPlan.h"
+#include "runner/BatchRun.h"
+#include "runner/FileKeys.h"
+#include "runner/HostProcesses.h"
+#include "runner/IndexPath.h"
+#include "runner/JobContent.h"
+#include "runner/JobList.h"
+#include "runner/JobOutcome.h"
+#include "runner/PrivateFiles.h"
+#include "runner/ScratchDirectory.h"
+#include "runner/Shard.h"
 
 namespace ZYLBatch {
 
@@ -223,7 +224,8 @@ void PlaceResumedReport(const HostCommand& command, BatchSettings& settings) {
 // checked, so that a job file changed in the meantime changes nothing. False after the error
 // line. A stop ends the run here, its scratch removed.
 bool ReadListedJobs(const std::vector<std::string>& listed, const std::optional<Shard>& shard,
-                    ScratchDirectory* scratch, ChildHosts& children, std::vector<ListedJob>& jobs) {
+                    ScratchDirectory* scratch, HostProcesses& children,
+                    std::vector<ListedJob>& jobs) {
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (children.StopRequest() != 0) {
             if (scratch) scratch->Remove();
@@ -324,7 +326,7 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     // The copies are private files of the run, which a stop removes too: the run watches for
     // stops before it makes them. A dry run makes nothing.
     ScratchDirectory scratch;
-    ChildHosts children;
+    HostProcesses children;
     SystemError failure;
     if (!command.dryRun && !scratch.Make(failure)) {
         const std::string& parent = scratch.Parent();

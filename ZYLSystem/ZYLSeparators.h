@@ -11,7 +11,7 @@ namespace ZYLSystem {
 std::string SlashSeparated(std::string_view path);
 
 // The path as this system's calls should see it: SlashSeparated on POSIX, unchanged on Windows
-// (posix/ and win32/ZYLNativeSeparators.cpp).
+// (posix/ and win32/ZYLSeparators.cpp).
 std::string NativeSeparators(std::string_view path);
 
 }  // namespace ZYLSystem

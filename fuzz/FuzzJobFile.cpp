@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "JobFile.h"
+#include "job/JobFile.h"
 
 namespace {
 

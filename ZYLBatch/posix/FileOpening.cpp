@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "HostFiles.h"
+#include "FileOpening.h"
+#include "HostPaths.h"
 
 namespace ZYLBatch {
 

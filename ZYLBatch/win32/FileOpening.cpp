@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "HostFiles.h"
+#include "FileOpening.h"
+#include "HostPaths.h"
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
 

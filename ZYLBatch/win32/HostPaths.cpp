@@ -1,4 +1,4 @@
-#include "HostFiles.h"
+#include "HostPaths.h"
 
 namespace ZYLBatch {
 

@@ -2,16 +2,16 @@
 // job's end is judged, the job list of a directory, the run's private files.
 #include <gtest/gtest.h>
 
-#include "BatchReport.h"
-#include "JobList.h"
-#include "JobOutcome.h"
-#include "JsonText.h"
-#include "LoggedCommand.h"
-#include "PrivateFiles.h"
-#include "ScratchDirectory.h"
 #include "ShownText.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
+#include "job/LoggedCommand.h"
+#include "report/BatchReport.h"
+#include "report/JsonText.h"
+#include "runner/JobList.h"
+#include "runner/JobOutcome.h"
+#include "runner/PrivateFiles.h"
+#include "runner/ScratchDirectory.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "BatchPlan.h"
 #include "HostFiles.h"
-#include "JsonText.h"
+#include "report/JsonText.h"
+#include "runner/BatchPlan.h"
 
 namespace {
 

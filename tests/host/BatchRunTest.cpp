@@ -8,11 +8,11 @@
 #include <map>
 #include <thread>
 
-#include "JsonText.h"
 #include "ReportField.h"
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLSystemError.h"
+#include "report/JsonText.h"
 #if !defined(_WIN32)
 #include "ZYLSmallFileSystem.h"
 #endif

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "IndexPath.h"
 #include "ZYLTestEnvironment.h"
 #include "ZYLTestJob.h"
 #include "ZYLTestSupport.h"
+#include "runner/IndexPath.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the warning offers instead.
 #include <gtest/gtest.h>
 
-#include "JobFileNames.h"
+#include "job/JobFileNames.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The job file reader on its own: what a text gives, and where and why a malformed one fails.
 #include <gtest/gtest.h>
 
-#include "JobFile.h"
+#include "job/JobFile.h"
 
 namespace {
 

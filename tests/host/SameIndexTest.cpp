@@ -23,9 +23,9 @@
 #include <system_error>
 #include <vector>
 
-#include "IndexPath.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
+#include "runner/IndexPath.h"
 
 namespace {
 

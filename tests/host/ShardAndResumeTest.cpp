@@ -6,11 +6,11 @@
 #include <map>
 #include <set>
 
-#include "JobContent.h"
-#include "JsonText.h"
-#include "ResumeReport.h"
-#include "Shard.h"
 #include "ZYLTestSupport.h"
+#include "report/JsonText.h"
+#include "report/ResumeReport.h"
+#include "runner/JobContent.h"
+#include "runner/Shard.h"
 
 namespace {
 

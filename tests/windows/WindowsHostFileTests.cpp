@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "HostFiles.h"
-#include "PrivateFiles.h"
 #include "ZYLChildProcess.h"
 #include "ZYLSystemError.h"
 #include "ZYLTestSupport.h"
+#include "runner/PrivateFiles.h"
 
 namespace {
 

@@ -1,0 +1,67 @@
+#include "report/LineFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ZYLBatch {
+
+LineFile::~LineFile() {
+    SystemError error;
+    Close(error);
+}
+
+bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
+    SystemError closing;
+    Close(closing);
+    // Read and write, so that the last byte can be read; a file that may only be written to is
+    // opened for that alone.
+    const int flags = O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
+    int fd = open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags, 0666);
+    if (fd < 0) {
+        error = ErrnoFailure(errno);
+        return false;
+    }
+    m_handle = fd;
+    m_append = append;
+    m_endedAtLineStart = true;
+    struct stat status {};
+    char last = '\n';
+    if (append && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        pread(fd, &last, 1, status.st_size - 1) == 1) {
+        m_endedAtLineStart = last == '\n';
+    }
+    return true;
+}
+
+bool LineFile::Write(const std::string& bytes, SystemError& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            write(static_cast<int>(m_handle), bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = ErrnoFailure(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool LineFile::Close(SystemError& error) {
+    if (m_handle == kClosed) return true;
+    const int fd = static_cast<int>(m_handle);
+    m_handle = kClosed;
+    // A file system that reports a failed write only at the close (NFS) says so here.
+    if (close(fd) != 0 && errno != EINTR) {
+        error = ErrnoFailure(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ZYLBatch

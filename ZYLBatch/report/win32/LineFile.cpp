@@ -1,0 +1,115 @@
+#include "report/LineFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "HostFiles.h"
+
+namespace ZYLBatch {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// The byte that the appending runs of one file lock while they write: far past any end the file
+// reaches, so that locking it blocks no write of anyone's.
+OVERLAPPED AppendLock() {
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return at;
+}
+
+// The bytes in as few calls as the system takes.
+bool WriteAll(HANDLE handle, const std::string& bytes, SystemError& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD wanted =
+            static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data() + done, wanted, &written, nullptr)) {
+            error = ZYLSystem::LastSystemError();
+            return false;
+        }
+        if (written == 0) {
+            error = ZYLSystem::ErrorFromSystem(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+LineFile::~LineFile() {
+    SystemError error;
+    Close(error);
+}
+
+bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
+    SystemError closing;
+    Close(closing);
+    // Appending: the right to append alone, without the right to write anywhere, makes every
+    // WriteFile land at the file's end as one piece. Reading as well, for the last byte; a file
+    // that may only be written to is opened for that alone.
+    const DWORD write = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD disposition = append ? OPEN_ALWAYS : CREATE_ALWAYS;
+    // The long form past MAX_PATH, as the host's other files are opened.
+    const std::wstring wide = PathForOpening(path).wstring();
+    HANDLE handle = CreateFileW(wide.c_str(), write | GENERIC_READ, share, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        handle = CreateFileW(wide.c_str(), write, share, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ZYLSystem::LastSystemError();
+        return false;
+    }
+    m_handle = reinterpret_cast<std::intptr_t>(handle);
+    m_append = append;
+    m_endedAtLineStart = true;
+    LARGE_INTEGER size{};
+    if (append && GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+        char last = '\n';
+        DWORD read = 0;
+        if (ReadFile(handle, &last, 1, &read, &at) && read == 1) m_endedAtLineStart = last == '\n';
+    }
+    return true;
+}
+
+bool LineFile::Write(const std::string& bytes, SystemError& error) {
+    // A system that appends as a seek to the end and a write (Wine) needs the appending runs to
+    // take turns: each holds one lock of the file while it writes. Where the lock cannot be had,
+    // the write goes on without it.
+    OVERLAPPED lock = AppendLock();
+    const bool locked =
+        m_append && LockFileEx(AsHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
+    const bool written = WriteAll(AsHandle(m_handle), bytes, error);
+    if (locked) {
+        lock = AppendLock();
+        UnlockFileEx(AsHandle(m_handle), 0, 1, 0, &lock);
+    }
+    return written;
+}
+
+bool LineFile::Close(SystemError& error) {
+    if (m_handle == kClosed) return true;
+    const HANDLE handle = AsHandle(m_handle);
+    m_handle = kClosed;
+    if (!CloseHandle(handle)) {
+        error = ZYLSystem::LastSystemError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ZYLBatch
