@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MakePackage.h"
 #include "MsiUnderWine.h"
@@ -20,11 +21,23 @@ using ZYLTest::RegistryText;
 const int kText = 1;        // REG_SZ
 const int kExpandable = 2;  // REG_EXPAND_SZ
 
+const std::string kElsewhere = "C:\\Tools\\Y";
+
+// Install (into installDir, "" for the default), upgrade (told upgradeDir, "" for none; no
+// upgrade without one) and removal, and ZYLInstallPath after each.
 struct Lifecycle {
     std::optional<std::string> before;
-    std::optional<std::string> installed;  // after the install and after the upgrade
+    std::string installDir;
+    std::optional<std::string> installed;
+    std::optional<std::string> upgradeDir;
+    std::optional<std::string> upgraded;
     std::optional<std::string> removed;
 };
+
+std::vector<std::string> InstallDirProperty(const std::string& dir) {
+    if (dir.empty()) return {};
+    return {"INSTALLDIR=" + dir};
+}
 
 TEST(Package, MsiGivesBackTheInstallPathItFoundUnderWine) {
     const std::string skip = ZYLTest::MsiSkipReason();
@@ -65,24 +78,44 @@ TEST(Package, MsiGivesBackTheInstallPathItFoundUnderWine) {
     }
 
     // Install, upgrade in place, remove: the entry stays where it stood, and the removal leaves
-    // the other entries.
+    // the other entries. A folder given at the install is the one the upgrade keeps and the
+    // removal takes out; one given to the upgrade replaces it.
     const Lifecycle lifecycles[] = {
-        {kMsiRoot + ";C:\\Other", kMsiRoot + ";C:\\Other", "C:\\Other"},
-        {"C:\\Other", "C:\\Other;" + kMsiRoot, "C:\\Other"},
-        {std::nullopt, kMsiRoot, std::nullopt},
+        {kMsiRoot + ";C:\\Other", "", kMsiRoot + ";C:\\Other", "", kMsiRoot + ";C:\\Other",
+         "C:\\Other"},
+        {"C:\\Other", "", "C:\\Other;" + kMsiRoot, "", "C:\\Other;" + kMsiRoot, "C:\\Other"},
+        {std::nullopt, "", kMsiRoot, "", kMsiRoot, std::nullopt},
+        {"C:\\Other", kElsewhere, "C:\\Other;" + kElsewhere, std::nullopt, std::nullopt,
+         "C:\\Other"},
+        {kElsewhere + ";C:\\Other", kElsewhere, kElsewhere + ";C:\\Other", "",
+         kElsewhere + ";C:\\Other", "C:\\Other"},
+        {"C:\\Other", "", "C:\\Other;" + kMsiRoot, kElsewhere, "C:\\Other;" + kElsewhere,
+         "C:\\Other"},
     };
     for (const Lifecycle& c : lifecycles) {
-        const std::string name = c.before.value_or("(not set)");
+        const std::string name = c.before.value_or("(not set)") + " into " +
+                                 (c.installDir.empty() ? kMsiRoot : c.installDir);
         prefix.ImportInstallPath(
             dir.Path(), c.before ? std::optional<RegistryText>(RegistryText{
                                        kText, std::u16string(c.before->begin(), c.before->end())})
                                  : std::nullopt);
-        ASSERT_EQ(prefix.Msiexec("/i", msi), 0) << name;
+        ASSERT_EQ(prefix.Msiexec("/i", msi, InstallDirProperty(c.installDir)), 0) << name;
+        std::string root = c.installDir.empty() ? kMsiRoot : c.installDir;
+        EXPECT_TRUE(fs::exists(prefix.InstalledRoot(root) / "bin" / "ZYLBatch.exe")) << name;
         EXPECT_EQ(prefix.InstallPath(), c.installed) << name;
-        ASSERT_EQ(prefix.Msiexec("/i", upgrade), 0) << name;
-        EXPECT_EQ(prefix.InstallPath(), c.installed) << name << ", after the upgrade";
-        ASSERT_EQ(prefix.Msiexec("/x", upgrade), 0) << name;
+        fs::path installed = msi;
+        if (c.upgradeDir) {
+            ASSERT_EQ(prefix.Msiexec("/i", upgrade, InstallDirProperty(*c.upgradeDir)), 0) << name;
+            installed = upgrade;
+            const std::string earlierRoot = root;
+            if (!c.upgradeDir->empty()) root = *c.upgradeDir;
+            EXPECT_TRUE(fs::exists(prefix.InstalledRoot(root) / "bin" / "ZYLBatch.exe")) << name;
+            if (root != earlierRoot) EXPECT_FALSE(fs::exists(prefix.InstalledRoot(earlierRoot)));
+            EXPECT_EQ(prefix.InstallPath(), c.upgraded) << name << ", after the upgrade";
+        }
+        ASSERT_EQ(prefix.Msiexec("/x", installed), 0) << name;
         EXPECT_EQ(prefix.InstallPath(), c.removed) << name << ", after the removal";
+        EXPECT_FALSE(fs::exists(prefix.InstalledRoot(root))) << name;
     }
 
     // A removal that fails gives the value back as it was, the entry where it stood.

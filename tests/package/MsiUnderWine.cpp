@@ -150,8 +150,14 @@ std::string WinePrefix::Registry(const fs::path& scratch) const {
     return text;
 }
 
-fs::path WinePrefix::InstalledRoot() const {
-    return m_path / "drive_c" / "Program Files" / "ZYLVmoGenerateIdxBatch";
+fs::path WinePrefix::InstalledRoot(const std::string& root) const {
+    fs::path path = m_path / "drive_c";
+    for (size_t start = root.find('\\'); start != std::string::npos;) {
+        const size_t end = root.find('\\', start + 1);
+        path /= root.substr(start + 1, end - start - 1);  // to the end when there is no next
+        start = end;
+    }
+    return path;
 }
 
 std::string MsiSkipReason() {

@@ -46,7 +46,8 @@ class WinePrefix {
     std::string ExportedInstallPath(const std::filesystem::path& scratch) const;
     // Everything the registry holds, as regedit exports it (UTF-16 turned into ASCII text).
     std::string Registry(const std::filesystem::path& scratch) const;
-    std::filesystem::path InstalledRoot() const;
+    // Where the .msi installed into root (a folder of drive C:), by default its own folder.
+    std::filesystem::path InstalledRoot(const std::string& root = kMsiRoot) const;
 
   private:
     std::filesystem::path m_path;
