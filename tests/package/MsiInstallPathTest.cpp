@@ -110,7 +110,8 @@ TEST(Package, MsiGivesBackTheInstallPathItFoundUnderWine) {
             const std::string earlierRoot = root;
             if (!c.upgradeDir->empty()) root = *c.upgradeDir;
             EXPECT_TRUE(fs::exists(prefix.InstalledRoot(root) / "bin" / "ZYLBatch.exe")) << name;
-            if (root != earlierRoot) EXPECT_FALSE(fs::exists(prefix.InstalledRoot(earlierRoot)));
+            if (root != earlierRoot)
+                EXPECT_FALSE(fs::exists(prefix.InstalledRoot(earlierRoot))) << name;
             EXPECT_EQ(prefix.InstallPath(), c.upgraded) << name << ", after the upgrade";
         }
         ASSERT_EQ(prefix.Msiexec("/x", installed), 0) << name;
