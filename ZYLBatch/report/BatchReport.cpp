@@ -113,11 +113,10 @@ void BatchReport::Write(const std::string& line) {
     bytes += line;
     bytes += '\n';
     SystemError error;
-    if (m_file.Write(bytes, error)) {
-        m_startNewLine = false;
-    } else if (!m_error) {
-        m_error = error;
-    }
+    const bool written = m_file.Write(bytes, error);
+    // A line that a full disk cut is ended before the next, should room come back.
+    m_startNewLine = !m_file.EndedAtLineStart();
+    if (!written && !m_error) m_error = error;
 }
 
 bool BatchReport::Close(SystemError& error) {

@@ -23,11 +23,12 @@ class LineFile {
     bool IsOpen() const { return m_handle != kClosed; }
 
     // Whether the file ends at a line's start (it is empty, or its last byte is a line end) as it
-    // was opened: a run cut short may have left its last line unfinished.
+    // was opened or as the last write left it: a run cut short may have left its last line
+    // unfinished, and so may a write that a full disk cut.
     bool EndedAtLineStart() const { return m_endedAtLineStart; }
 
     // Writes the bytes in one call; only a full disk or a signal can leave a part, which the
-    // next calls write. False with the error.
+    // next calls write. False with the error (and a part written leaves the file in a line).
     bool Write(const std::string& bytes, SystemError& error);
 
     // False with the error of closing.

@@ -16,8 +16,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include "ZYLSmallFileSystem.h"
 #endif
 
 namespace {
@@ -155,6 +159,45 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
         "\"shard\":\"2/4\",\"resumed\":\"r.jsonl\",\"already_succeeded\":7,"
         "\"duration_ms\":1500}");
 }
+
+#if !defined(_WIN32)
+// A line that a full disk cut: once room comes back, the next line starts a line of its own, so
+// that the report stays JSON Lines and the next line's job counts on a resume.
+TEST(BatchReport, ALineAFullDiskCutIsEndedBeforeTheNextOnce) {
+    const TempDir dir;
+    const fs::path small = dir.Path() / "small";
+    fs::create_directories(small);
+    const std::string first = "{\"job\":\"a\"}";
+    const std::string cut = "{\"job\":\"b\",\"stderr\":\"" + std::string(8192, 'x') + "\"}";
+    const std::string last = "{\"job\":\"c\"}";
+    const ZYLTest::ContainedOutcome outcome = ZYLTest::RunOnSmallFileSystem(small, 64 * 1024, [&] {
+        // One block left free: the first line fits, the second is cut.
+        struct statvfs space {};
+        statvfs(small.c_str(), &space);
+        const fs::path filler = small / "filler";
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(space.f_bsize, 'f');
+        for (unsigned long i = 0; i + 1 < space.f_bavail; ++i) {
+            if (write(fd, block.data(), block.size()) <= 0) break;
+        }
+        close(fd);
+        ZYLBatch::BatchReport report;
+        ZYLBatch::SystemError error;
+        if (!report.Open(Utf8(small / "r.jsonl"), error)) return std::string("not opened");
+        report.Write(first);
+        report.Write(cut);
+        fs::remove(filler);
+        report.Write(last);
+        report.Close(error);
+        return ZYLTest::ReadFile(small / "r.jsonl");
+    });
+    if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    const std::string& text = outcome.report;
+    ASSERT_EQ(text.rfind(first + "\n" + cut.substr(0, 64), 0), 0u) << text.substr(0, 200);
+    ASSERT_LT(text.size(), first.size() + cut.size() + last.size() + 3) << "nothing was cut";
+    EXPECT_EQ(text.substr(text.size() - last.size() - 2), "\n" + last + "\n");
+}
+#endif
 
 TEST(JudgeJobEnd, SucceededOnlyWhenTheHostExitedWithZeroAfterTheJobWasOver) {
     using Outcome = ZYLBatch::JobRecord::Outcome;

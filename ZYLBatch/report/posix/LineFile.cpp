@@ -45,10 +45,12 @@ bool LineFile::Write(const std::string& bytes, SystemError& error) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             error = ErrnoFailure(written < 0 ? errno : ENOSPC);
+            if (done > 0) m_endedAtLineStart = false;
             return false;
         }
         done += static_cast<std::size_t>(written);
     }
+    if (!bytes.empty()) m_endedAtLineStart = bytes.back() == '\n';
     return true;
 }
 

@@ -24,8 +24,8 @@ OVERLAPPED AppendLock() {
 }
 
 // The bytes in as few calls as the system takes.
-bool WriteAll(HANDLE handle, const std::string& bytes, SystemError& error) {
-    std::size_t done = 0;
+bool WriteAll(HANDLE handle, const std::string& bytes, std::size_t& done, SystemError& error) {
+    done = 0;
     while (done < bytes.size()) {
         const DWORD wanted =
             static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
@@ -93,11 +93,13 @@ bool LineFile::Write(const std::string& bytes, SystemError& error) {
     OVERLAPPED lock = AppendLock();
     const bool locked =
         m_append && LockFileEx(AsHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
-    const bool written = WriteAll(AsHandle(m_handle), bytes, error);
+    std::size_t done = 0;
+    const bool written = WriteAll(AsHandle(m_handle), bytes, done, error);
     if (locked) {
         lock = AppendLock();
         UnlockFileEx(AsHandle(m_handle), 0, 1, 0, &lock);
     }
+    if (done > 0) m_endedAtLineStart = bytes[done - 1] == '\n';
     return written;
 }
 
