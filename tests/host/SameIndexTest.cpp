@@ -236,6 +236,7 @@ const Row kRows[] = {
     {"LetterCaseInADirectoryThatCannotBeRead", Needs::unreadable, "locked\\Idx", "locked\\idx",
      true},
     {"OneDirectoryThroughABindMount", Needs::bindMount, "bind\\a", "real\\a", true},
+    {"AMissingDirectoryThroughABindMount", Needs::bindMount, "bind/new\\a", "real/new\\a", true},
     {"LetterCaseWhereTheFileSystemCountsIt", Needs::nothing, "Out\\Idx", "Out\\idx", kWindows},
     {"LetterCaseWhereTheFileSystemDoesNotCountIt", kWindows ? Needs::nothing : Needs::fatMount,
      kWindows ? "Out\\Idx" : "mnt/Out\\Idx", kWindows ? "OUT\\idx" : "mnt/OUT\\idx", true},

@@ -114,13 +114,22 @@ fs::path WalkedDirectory(const fs::path& absolute) {
     return walked;
 }
 
-// The text of a path whose directory cannot be opened.
+// The text of a path whose directory cannot be opened: its nearest existing directory by its
+// identity (a bind mount or another way to it is the same directory) and the missing rest.
 std::string TextKey(const std::string& slashed) {
     std::error_code error;
     fs::path whole = fs::absolute(slashed, error);
     if (error) whole = slashed;
     if (!whole.is_absolute()) return whole.lexically_normal().string();
-    return (WalkedDirectory(whole.parent_path()) / whole.filename()).string();
+    const fs::path walked = WalkedDirectory(whole.parent_path()) / whole.filename();
+    for (fs::path existing = walked.parent_path();; existing = existing.parent_path()) {
+        struct stat status {};
+        if (stat(existing.c_str(), &status) == 0) {
+            return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + "/" +
+                   walked.lexically_relative(existing).string();
+        }
+        if (existing == existing.parent_path()) return walked.string();
+    }
 }
 
 }  // namespace
