@@ -74,7 +74,8 @@ std::string JobRecordLine(const JobRecord& record) {
            ",\"start\":" + (started ? "\"" + IsoTime(record.start) + "\"" : std::string("null")) +
            ",\"duration_ms\":" + OptionalNumber(duration) +
            ",\"attempts\":" + std::to_string(started ? record.attempts : 0) +
-           ",\"content\":" + OptionalText(record.content) + "}";
+           ",\"content\":" + OptionalText(record.content) +
+           ",\"shard\":" + OptionalText(record.shard) + "}";
 }
 
 std::string SummaryLine(const BatchSummary& summary) {

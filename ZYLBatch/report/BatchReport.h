@@ -28,6 +28,7 @@ struct JobRecord {
     std::optional<std::string> errorOutput;
     std::optional<std::string> content;  // JobContentKey of the job file's bytes that ran
     int attempts = 1;                    // how many times it was started (--retries)
+    std::optional<std::string> shard;    // the part of the run that reported it, "I/N"
     std::chrono::system_clock::time_point start;
     std::chrono::milliseconds duration{0};
 };

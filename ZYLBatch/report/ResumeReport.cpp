@@ -108,6 +108,14 @@ void ReadJobLine(std::string_view line, EarlierOutcomes& outcomes) {
     if (content.size() > 2) outcome.content = content.substr(1, content.size() - 2);
     outcome.index = JsonStringValue(FieldAfter(line, rest, "index"));
     outcomes.Record(job, outcome);
+    // Each job's line names the part that ran it, so that a report that a killed run left without
+    // its summary still names its part (a report older than the field names none).
+    static const std::string shardKey = ",\"shard\":";
+    const std::size_t shard = line.find(shardKey, rest);
+    if (shard != std::string_view::npos) {
+        const std::string part = StringLiteral(line, shard + shardKey.size());
+        outcomes.RecordPart(part.empty() ? std::nullopt : JsonStringValue(part));
+    }
 }
 
 }  // namespace

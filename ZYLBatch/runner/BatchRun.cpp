@@ -113,6 +113,7 @@ class Batch {
             HostError(job->message);
             JobRecord record;
             record.jobFile = job->jobFile;
+            record.shard = m_settings.shard;
             record.outcome = JobRecord::Outcome::Invalid;
             record.cause = job->cause;
             record.index = job->index;
@@ -237,6 +238,7 @@ class Batch {
         record.attempts = ++m_attempts[i];
         record.content = m_jobs[i].content;
         record.jobFile = m_jobs[i].jobFile;
+        record.shard = m_settings.shard;
         record.index = m_jobs[i].index;
         record.log = m_jobs[i].log;
         record.start = std::chrono::system_clock::now();
@@ -371,6 +373,7 @@ class Batch {
             JobRecord& record = m_records[i];
             if (record.outcome == JobRecord::Outcome::NotStarted) {
                 record.jobFile = m_jobs[i].jobFile;
+                record.shard = m_settings.shard;
                 record.index = m_jobs[i].index;
                 m_report.Write(JobRecordLine(record));
             }

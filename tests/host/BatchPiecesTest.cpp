@@ -105,6 +105,7 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     record.duration = std::chrono::milliseconds(42);
     record.attempts = 2;
     record.content = "12:00ff";
+    record.shard = "2/4";
     EXPECT_EQ(ZYLBatch::JobRecordLine(record),
               "{\"job\":\"/jobs/a \\\"1\\\".job\",\"outcome\":\"failed\","
               "\"cause\":\"the job answered -1 (its log says why)\",\"status\":1,"
@@ -112,16 +113,16 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
               "\"command\":\"/r\\\\ZYLVmoGenerateIdx \\\"/out\\\\a\\\" /in\",\"log\":null,"
               "\"stderr\":\"ZYLVmoGenerateIdx: cannot read directory \\\"/in\\\": Permission "
               "denied\\n\",\"start\":\"2026-12-23T15:21:46.123Z\",\"duration_ms\":42,"
-              "\"attempts\":2,\"content\":\"12:00ff\"}");
+              "\"attempts\":2,\"content\":\"12:00ff\",\"shard\":\"2/4\"}");
 
     ZYLBatch::JobRecord notStarted;
     notStarted.jobFile = "b.job";
-    EXPECT_EQ(
-        ZYLBatch::JobRecordLine(notStarted),
-        "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
-        "\"signal\":null,"
-        "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
-        "\"stderr\":null,\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null}");
+    EXPECT_EQ(ZYLBatch::JobRecordLine(notStarted),
+              "{\"job\":\"b.job\",\"outcome\":\"not started\",\"cause\":null,\"status\":null,"
+              "\"signal\":null,"
+              "\"answer\":null,\"states\":[],\"index\":null,\"command\":null,\"log\":null,"
+              "\"stderr\":null,\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null,"
+              "\"shard\":null}");
 
     // A job that could not run: its cause and index, and nothing of a start.
     ZYLBatch::JobRecord invalid;
@@ -129,11 +130,12 @@ TEST(BatchReport, LinesOfAJobAndOfTheSummary) {
     invalid.outcome = ZYLBatch::JobRecord::Outcome::Invalid;
     invalid.cause = "line 4: a line without \"=\"";
     invalid.index = "/out\\c.ZYLNxoIdx";
-    EXPECT_EQ(ZYLBatch::JobRecordLine(invalid),
-              "{\"job\":\"c.job\",\"outcome\":\"invalid\",\"cause\":\"line 4: a line without "
-              "\\\"=\\\"\",\"status\":null,\"signal\":null,\"answer\":null,\"states\":[],"
-              "\"index\":\"/out\\\\c.ZYLNxoIdx\",\"command\":null,\"log\":null,\"stderr\":null,"
-              "\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null}");
+    EXPECT_EQ(
+        ZYLBatch::JobRecordLine(invalid),
+        "{\"job\":\"c.job\",\"outcome\":\"invalid\",\"cause\":\"line 4: a line without "
+        "\\\"=\\\"\",\"status\":null,\"signal\":null,\"answer\":null,\"states\":[],"
+        "\"index\":\"/out\\\\c.ZYLNxoIdx\",\"command\":null,\"log\":null,\"stderr\":null,"
+        "\"start\":null,\"duration_ms\":null,\"attempts\":0,\"content\":null,\"shard\":null}");
 
     ZYLBatch::BatchSummary summary;
     summary.succeeded = 2;

@@ -1514,6 +1514,31 @@ TEST_F(ManyMachines, AResumeOfAnotherPartsReportIsRefused) {
     EXPECT_EQ(Count(text, "\"job\""), 2u) << "another part's job ran: " << text;
 }
 
+// A part's report that a killed run left without its summary (SIGKILL, a node lost) still names
+// its part: a re-submitted task that auto makes the whole list, or another split, is refused
+// rather than doing the other parts' work into it.
+TEST_F(ManyMachines, AKilledPartsReportWithoutItsSummaryIsRefusedToAnotherPart) {
+    Jobs(4);
+    const std::string report = Path("task-2.jsonl");
+    ASSERT_EQ(Batch({"run", Path("jobs"), "--shard", "2/2", "--report", report}).exitStatus, 0);
+    std::vector<std::string> lines = Lines(ReadFile(ZYLTest::FromUtf8(report)));
+    ASSERT_EQ(Field(lines.back(), "summary"), "true");
+    lines.pop_back();
+    std::string cut;
+    for (const std::string& line : lines) cut += line + "\n";
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(report), cut);
+    for (const char* shard : {"1/1", "2/3"}) {
+        SCOPED_TRACE(shard);
+        const ProgramRun run = Batch({"run", Path("jobs"), "--shard", shard, "--resume", report});
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.err.rfind("ZYLBatch: --resume: " + report + ": the report of part 2/2", 0),
+                  0u)
+            << run.err;
+        EXPECT_EQ(ReadFile(ZYLTest::FromUtf8(report)), cut) << "the refused run wrote";
+    }
+    EXPECT_EQ(Batch({"run", Path("jobs"), "--shard", "2/2", "--resume", report}).exitStatus, 0);
+}
+
 // --dry-run prints the plan that a run follows, each job of the part with what the run would
 // do, and makes nothing: no job, no report, no log directory.
 TEST_F(ManyMachines, ADryRunPrintsThePlanAndStartsNothing) {
