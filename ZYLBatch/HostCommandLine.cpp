@@ -248,7 +248,13 @@ class CommandParser {
     std::set<std::string> m_seen;
 };
 
-// "  ZYLBatch run JOBFILE [--library FILE] ...": the shown options that take a value.
+// --help and --version, each shown on a usage line of its own rather than after a command.
+bool StandsAlone(const OptionSpec& option) {
+    const std::string name = option.name;
+    return name == "--help" || name == "--version";
+}
+
+// "  ZYLBatch run JOBFILE [--library FILE] ... [--dry-run]": every shown option of the command.
 // Continuation lines stand under the first operand, and no line passes 80 columns.
 std::string UsageLine(const CommandSpec& command) {
     std::string text;
@@ -263,8 +269,9 @@ std::string UsageLine(const CommandSpec& command) {
     };
     if (command.bit == kRun) add(command.operands);
     for (const OptionSpec& option : kOptions) {
-        if ((option.commands & command.bit) && option.help && option.valueName) {
-            add(std::string("[") + option.name + " " + option.valueName + "]");
+        if ((option.commands & command.bit) && option.help && !StandsAlone(option)) {
+            add(std::string("[") + option.name +
+                (option.valueName ? std::string(" ") + option.valueName : "") + "]");
         }
     }
     if (command.bit != kRun) add(command.operands);
@@ -304,9 +311,10 @@ std::string QstUsageText() {
 std::string HelpText() {
     std::string text = "Usage:\n";
     for (const CommandSpec& command : kCommands) text += UsageLine(command);
+    for (const OptionSpec& option : kOptions) {
+        if (StandsAlone(option)) text += std::string("  ZYLBatch ") + option.name + "\n";
+    }
     text +=
-        "  ZYLBatch --help\n"
-        "  ZYLBatch --version\n"
         "\n"
         "run   runs the batch job that JOBFILE describes through the job library's batchmain.\n"
         "      Several JOBFILEs (a directory: its *.job files by name) run one after the other,\n"
