@@ -468,7 +468,8 @@ TEST_F(ListingCacheTest, AMountOverASubdirectoryIsSeen) {
     ExpectSameAsFullWalk("recorded");
     ExpectSameAsFullWalk("recorded again");
     if (mount("zyltest", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        GTEST_SKIP() << "cannot mount a tmpfs (mount -t tmpfs): " << std::strerror(errno)
+                     << ": needs root";
     }
     Touch(mountPoint / "on-the-mount");
     ExpectSameAsFullWalk("mounted");

@@ -1759,7 +1759,7 @@ TEST_F(ManyMachines, AFullScratchDirectoryIsNamedAsTheCause) {
                                         m_dir.Path() / "run.out", m_dir.Path() / "run.err");
                 return std::to_string(status) + "\n" + ReadFile(m_dir.Path() / "run.err");
             });
-        if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+        if (!outcome.mounted) GTEST_SKIP() << outcome.cause;
         EXPECT_EQ(outcome.report.rfind("1\n", 0), 0u) << outcome.report;
         std::map<std::string, std::string> jobs;
         std::string summary;

@@ -85,15 +85,23 @@ std::string EnterOwnMountNamespace() {
     if (unshare(CLONE_NEWNS) != 0) {
         const std::string uid = std::to_string(getuid());
         const std::string gid = std::to_string(getgid());
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return Failed("make a mount namespace");
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return Failed(
+                       "make a mount namespace (unshare(CLONE_NEWNS), as a user with "
+                       "CLONE_NEWUSER)") +
+                   ": needs root, or user namespaces";
+        }
         if (!WriteText("/proc/self/setgroups", "deny") ||
             !WriteText("/proc/self/uid_map", "0 " + uid + " 1") ||
             !WriteText("/proc/self/gid_map", "0 " + gid + " 1")) {
-            return Failed("map the user into its namespace");
+            return Failed("map the user into its namespace (/proc/self/uid_map)") +
+                   ": needs root, or user namespaces";
         }
     }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return Failed("make the mounts private");
+        // In a chroot "/" is no mount point of its own, and the call answers EINVAL.
+        return Failed("make the mounts private (mount --make-rprivate /)") +
+               ": needs a mount namespace whose / is a mount point, not a chroot";
     }
     return "";
 }
@@ -102,7 +110,7 @@ std::string EnterOwnMountNamespace() {
 // mount does. Empty when mounted, or why not.
 std::string MountFat(const fs::path& image, const fs::path& directory) {
     const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    if (control < 0) return Failed("open /dev/loop-control");
+    if (control < 0) return Failed("open /dev/loop-control") + ": needs root and loop devices";
     const int number = ioctl(control, LOOP_CTL_GET_FREE);
     close(control);
     if (number < 0) return Failed("get a free loop device");
@@ -149,7 +157,9 @@ std::string MakeFatImage(const fs::path& root) {
 // Empty when made, or why not.
 std::string MountCasefoldTmpfs(const fs::path& directory) {
     if (mount("tmpfs", directory.c_str(), "tmpfs", 0, "casefold") != 0) {
-        return Failed("mount a tmpfs with casefold");
+        return Failed("mount a tmpfs with casefold (mount -t tmpfs -o casefold)") +
+               ": needs a kernel whose tmpfs has casefold (Linux 6.13 or later, built with "
+               "CONFIG_UNICODE)";
     }
     const fs::path out = directory / "Out";
     if (mkdir(out.c_str(), 0755) != 0) return Failed("make mnt/Out");
@@ -167,7 +177,7 @@ std::string Mount(const fs::path& root, Needs needs) {
     if (needs == Needs::bindMount) {
         const bool bound =
             mount((root / "real").c_str(), (root / "bind").c_str(), nullptr, MS_BIND, nullptr) == 0;
-        return bound ? "" : Failed("bind-mount real on bind");
+        return bound ? "" : Failed("bind-mount real on bind (mount --bind)");
     }
     if (needs == Needs::casefoldMount) return MountCasefoldTmpfs(root / "mnt");
     std::string cause = MountFat(root / "fat.img", root / "mnt");

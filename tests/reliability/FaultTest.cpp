@@ -263,7 +263,7 @@ TEST_F(GeneratorFaults, DiskFullWhileTheGeneratorWritesOnASmallFileSystem) {
                    std::to_string(same) + "|" + (names.empty() ? "" : names.back()) + "|" +
                    std::to_string(names.size());
         });
-    if (!outcome.mounted) GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    if (!outcome.mounted) GTEST_SKIP() << outcome.cause;
     EXPECT_EQ(outcome.report, "-1|1|1|idx.ZYLNxoIdx|1");
 }
 

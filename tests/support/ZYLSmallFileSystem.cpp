@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace ZYLTest {
 
@@ -19,11 +21,20 @@ ContainedOutcome RunOnSmallFileSystem(const std::filesystem::path& directory, st
     if (child == 0) {
         close(channel[0]);
         const std::string options = "size=" + std::to_string(bytes);
-        const bool mounted = unshare(CLONE_NEWNS) == 0 &&
-                             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                             mount("zyl-small", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                   options.c_str()) == 0;
-        const std::string report = mounted ? "M" + body() : "-";
+        std::string cause;
+        if (unshare(CLONE_NEWNS) != 0) {
+            cause = "cannot make a mount namespace (unshare(CLONE_NEWNS)): " +
+                    std::string(std::strerror(errno)) + ": needs root";
+        } else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            // In a chroot "/" is no mount point of its own, and the call answers EINVAL.
+            cause = "cannot make the mounts private (mount --make-rprivate /): " +
+                    std::string(std::strerror(errno)) +
+                    ": needs a mount namespace whose / is a mount point, not a chroot";
+        } else if (mount("zyl-small", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                         options.c_str()) != 0) {
+            cause = "cannot mount a tmpfs (mount -t tmpfs): " + std::string(std::strerror(errno));
+        }
+        const std::string report = cause.empty() ? "M" + body() : "-" + cause;
         ssize_t written = 0;
         while (written < static_cast<ssize_t>(report.size())) {
             const ssize_t n = write(channel[1], report.data() + written, report.size() - written);
@@ -42,7 +53,13 @@ ContainedOutcome RunOnSmallFileSystem(const std::filesystem::path& directory, st
     waitpid(child, &status, 0);
     ContainedOutcome outcome;
     outcome.mounted = !report.empty() && report[0] == 'M';
-    outcome.report = outcome.mounted ? report.substr(1) : std::string();
+    if (outcome.mounted) {
+        outcome.report = report.substr(1);
+    } else {
+        outcome.cause = report.empty() ? "the child that mounts gave no answer, status " +
+                                             std::to_string(status)
+                                       : report.substr(1);
+    }
     return outcome;
 }
 

@@ -10,10 +10,11 @@
 namespace ZYLTest {
 
 // What body answered in the mount namespace; mounted is false when this machine does not let the
-// test mount a file system.
+// test mount a file system, and cause then names the call that failed and what it needs.
 struct ContainedOutcome {
     bool mounted = false;
     std::string report;
+    std::string cause;
 };
 
 // Forks; the child mounts a tmpfs of `bytes` on `directory` in a mount namespace of its own (the
