@@ -54,14 +54,6 @@ std::string Joined(const Lines& lines) {
     return text;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // The lines of the first fenced block after heading (the whole text when it is empty).
 Lines Block(const std::string& doc, const std::string& heading) {
     const std::size_t section = doc.find(heading);
@@ -216,6 +208,14 @@ TEST_F(DocsBatch, TheSampleReportsHaveTheFieldsOfARealOne) {
 }
 
 #if !defined(_WIN32)
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // The digits of a line are counts, times and sizes: the sample's differ from a run's.
 std::string WithoutNumbers(const std::string& text) {
     return std::regex_replace(text, std::regex("[0-9]+"), "N");
