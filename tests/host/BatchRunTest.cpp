@@ -1718,7 +1718,7 @@ TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
             ++summaries;
             continue;
         }
-        EXPECT_GT(line.size(), 20000u);
+        EXPECT_GT(line.size(), 20000u) << line.substr(0, 600);
         ++seen[Field(line, "job")];
     }
     EXPECT_EQ(summaries, static_cast<std::size_t>(kShards));
