@@ -21,7 +21,7 @@ bool AtomicFile::Fail(Failure& failure, const std::string& path, int error) {
 void AtomicFile::Discard() {
     if (m_file != kNoFile) SystemFile::Close(m_file);
     m_file = kNoFile;
-    if (!m_temporaryPath.empty()) SystemFile::Remove(m_temporaryPath);
+    if (!m_temporaryPath.empty()) SystemFile::Remove(m_directory, m_temporaryPath);
     SystemFile::ForgetTemporary();
     m_temporaryPath.clear();
 }
@@ -38,7 +38,8 @@ bool AtomicFile::Create(const std::string& path, Failure& failure, bool ownerOnl
                                                 std::to_string(attempt)
                                           : path + suffix + std::to_string(attempt);
         int error = 0;
-        switch (SystemFile::CreateTemporary(candidate, ownerOnly, m_file, m_temporaryPath, error)) {
+        switch (SystemFile::CreateTemporary(m_directory, candidate, ownerOnly, m_file,
+                                            m_temporaryPath, error)) {
             case SystemFile::Created::created:
                 return true;
             case SystemFile::Created::nameTooLong:
@@ -52,6 +53,11 @@ bool AtomicFile::Create(const std::string& path, Failure& failure, bool ownerOnl
         }
     }
     return Fail(failure, path, SystemFile::kFileExists);
+}
+
+bool AtomicFile::Create(DirectoryHandle directory, const std::string& path, Failure& failure) {
+    m_directory = directory;
+    return Create(path, failure, true);
 }
 
 bool AtomicFile::Write(const char* data, size_t size, Failure& failure) {
@@ -70,7 +76,7 @@ bool AtomicFile::Commit(Failure& failure) {
     FileHandle file = m_file;
     m_file = kNoFile;
     if (int error = SystemFile::Close(file)) return Fail(failure, m_path, error);
-    if (int error = SystemFile::Replace(m_temporaryPath, m_path)) {
+    if (int error = SystemFile::Replace(m_directory, m_temporaryPath, m_path)) {
         return Fail(failure, m_path, error);
     }
     SystemFile::ForgetTemporary();

@@ -24,6 +24,9 @@ class AtomicFile {
 
     // With ownerOnly, only the owner may read and write the file (SystemFile::CreateTemporary).
     bool Create(const std::string& path, Failure& failure, bool ownerOnly = false);
+    // A file of the owner's only, path in the open directory (SystemFile::OpenPrivateDirectory),
+    // which must stay open until this object ends: created and renamed within what was opened.
+    bool Create(DirectoryHandle directory, const std::string& path, Failure& failure);
     bool Write(const char* data, size_t size, Failure& failure);
     // Closes the temporary file and renames it over the target.
     bool Commit(Failure& failure);
@@ -32,6 +35,7 @@ class AtomicFile {
     bool Fail(Failure& failure, const std::string& path, int error);
     void Discard();
 
+    DirectoryHandle m_directory = kNoDirectory;
     std::string m_path;
     std::string m_temporaryPath;
     FileHandle m_file = kNoFile;

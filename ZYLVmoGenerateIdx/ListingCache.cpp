@@ -104,6 +104,12 @@ Failure NotTrusted(Failure distrust) {
     return distrust;
 }
 
+// The cache's directory, open while its file is written in it.
+struct OpenedDirectory {
+    DirectoryHandle handle = kNoDirectory;
+    ~OpenedDirectory() { SystemFile::CloseDirectory(handle); }
+};
+
 bool SameStamp(const DirectoryStamp& left, const DirectoryStamp& right) {
     return left.volume == right.volume && left.idHigh == right.idHigh &&
            left.idLow == right.idLow && left.changed == right.changed;
@@ -285,9 +291,12 @@ bool ListingCache::Save(Failure& failure) {
     std::string file(kMagic, kMagicSize);
     PutFixed(file, ListingCacheChecksum(body));
     file += body;
-    AtomicFile cache;
     Failure distrust;
-    int error = SystemFile::MakePrivateDirectory(m_directory, distrust);
+    OpenedDirectory directory;
+    // Created and renamed within the directory that was checked, whatever happens to its path
+    // meanwhile; ended before the directory is closed.
+    AtomicFile cache;
+    int error = SystemFile::OpenPrivateDirectory(m_directory, directory.handle, distrust);
     if (error == SystemFile::kNotTrusted) {
         // Not written where someone else could read or change it.
         failure = NotTrusted(distrust);
@@ -296,7 +305,7 @@ bool ListingCache::Save(Failure& failure) {
     if (error != 0) {
         failure.error = ZYLSystem::ErrorFromSystem(error);
         failure.cause.clear();
-    } else if (cache.Create(m_path, failure, true) &&
+    } else if (cache.Create(directory.handle, m_path, failure) &&
                cache.Write(file.data(), file.size(), failure) && cache.Commit(failure)) {
         // A file that was not trusted is replaced by this one, which the next run can trust.
         if (m_distrust.cause.empty()) return true;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstring>
 
 namespace ZYLGenerator {
 
@@ -20,11 +20,27 @@ const int kNotTrusted = EPERM;
 
 namespace {
 
-// The temporary file that a terminating signal must not leave behind.
+// The descriptor for the system's calls on a path (SystemFile.h): the open directory it lies in,
+// or the current directory, from which a path as given is taken.
+int Base(DirectoryHandle directory) {
+    return directory == kNoDirectory ? AT_FDCWD : directory;
+}
+
+// What of path the system is given: within an open directory only its last part.
+const char* Within(DirectoryHandle directory, const char* path) {
+    const char* slash = directory == kNoDirectory ? nullptr : std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The temporary file that a terminating signal must not leave behind, and its directory.
 std::atomic<const char*> g_temporaryPath{nullptr};
+std::atomic<DirectoryHandle> g_temporaryDirectory{kNoDirectory};
 
 extern "C" void RemoveTemporaryAndDie(int signalNumber) {
-    if (const char* path = g_temporaryPath.load()) unlink(path);
+    if (const char* path = g_temporaryPath.load()) {
+        const DirectoryHandle directory = g_temporaryDirectory.load();
+        unlinkat(Base(directory), Within(directory, path), 0);
+    }
     raise(signalNumber);  // the default action, restored by SA_RESETHAND, ends the process
 }
 
@@ -40,6 +56,39 @@ int Trust(int descriptor, const std::string& path, Failure& distrust) {
     distrust.path = path;
     distrust.cause = cause;
     return kNotTrusted;
+}
+
+// Opens the directory path into folder and checks it (Trust); with create, makes it first unless
+// it is there. Its last part is not followed when it is a link, which someone else may have put in
+// a directory that others can write to, pointing at a directory of ours that we did not choose.
+int OpenTrusted(const std::string& path, bool create, int& folder, Failure& distrust) {
+    folder = -1;
+    // Without the separators at its end, which would have the system follow a link there.
+    const size_t last = path.find_last_not_of('/');
+    const std::string opened = last != std::string::npos ? path.substr(0, last + 1)
+                               : path.empty()            ? "."
+                                                         : "/";
+    const bool made = create && mkdir(opened.c_str(), 0700) == 0;
+    if (create && !made && errno != EEXIST) return errno;
+    folder = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (folder < 0) {
+        const int error = errno;
+        struct stat status {};
+        // ELOOP, or on Linux ENOTDIR when asked for a directory; the link itself tells which.
+        if ((error != ELOOP && error != ENOTDIR) || lstat(opened.c_str(), &status) != 0 ||
+            !S_ISLNK(status.st_mode)) {
+            return error;
+        }
+        distrust.path = path;
+        distrust.cause = "it is a symbolic link";
+        return kNotTrusted;
+    }
+    const int error = made && fchmod(folder, 0700) != 0 ? errno : Trust(folder, path, distrust);
+    if (error != 0) {
+        close(folder);
+        folder = -1;
+    }
+    return error;
 }
 
 }  // namespace
@@ -75,8 +124,8 @@ bool NameFits(const std::string& path, size_t extra) {
     return name + extra <= 255;
 }
 
-Created CreateTemporary(const std::string& path, bool ownerOnly, FileHandle& file,
-                        std::string& temporaryPath, int& error) {
+Created CreateTemporary(DirectoryHandle directory, const std::string& path, bool ownerOnly,
+                        FileHandle& file, std::string& temporaryPath, int& error) {
     // A stop that lands between the creation and the bookkeeping waits until the handler can
     // find the file.
     sigset_t stops;
@@ -84,18 +133,21 @@ Created CreateTemporary(const std::string& path, bool ownerOnly, FileHandle& fil
     sigemptyset(&stops);
     for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, signalNumber);
     pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    const char* name = Within(directory, path.c_str());
     int descriptor =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        openat(Base(directory), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               ownerOnly ? 0600 : 0666);
     error = errno;
     if (descriptor >= 0 && ownerOnly && fchmod(descriptor, 0600) != 0) {
         error = errno;
         close(descriptor);
-        unlink(path.c_str());
+        unlinkat(Base(directory), name, 0);
         descriptor = -1;
     }
     if (descriptor >= 0) {
         file = descriptor;
         temporaryPath = path;
+        g_temporaryDirectory.store(directory);
         g_temporaryPath.store(temporaryPath.c_str());
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -126,26 +178,27 @@ int Close(FileHandle file) {
     return close(file) == 0 ? 0 : errno;
 }
 
-int Replace(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int Replace(DirectoryHandle directory, const std::string& from, const std::string& to) {
+    return renameat(Base(directory), Within(directory, from.c_str()), Base(directory),
+                    Within(directory, to.c_str())) == 0
+               ? 0
+               : errno;
 }
 
-void Remove(const std::string& path) {
-    unlink(path.c_str());
+void Remove(DirectoryHandle directory, const std::string& path) {
+    unlinkat(Base(directory), Within(directory, path.c_str()), 0);
 }
 
 int ReadPrivateFile(const std::string& directory, const std::string& name, size_t limit,
                     std::string& content, Failure& distrust) {
     // The file is opened from the directory that was checked, whatever happens to its path.
-    const int folder = open(directory.empty() ? "." : directory.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (folder < 0) return errno;
-    int error = Trust(folder, directory, distrust);
+    int folder = -1;
+    int error = OpenTrusted(directory, false, folder, distrust);
+    if (folder < 0) return error;
     // Non-blocking, so that a FIFO in its place does not hold the run.
     const int descriptor =
-        error != 0 ? -1
-                   : openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (error == 0 && descriptor < 0) error = errno;
+        openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    error = descriptor < 0 ? errno : 0;
     close(folder);
     if (descriptor < 0) return error;
     struct stat status;
@@ -171,14 +224,12 @@ int ReadPrivateFile(const std::string& directory, const std::string& name, size_
     return error;
 }
 
-int MakePrivateDirectory(const std::string& path, Failure& distrust) {
-    const bool made = mkdir(path.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) return errno;
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (folder < 0) return errno;
-    int error = made && fchmod(folder, 0700) != 0 ? errno : Trust(folder, path, distrust);
-    close(folder);
-    return error;
+int OpenPrivateDirectory(const std::string& path, DirectoryHandle& directory, Failure& distrust) {
+    return OpenTrusted(path, true, directory, distrust);
+}
+
+void CloseDirectory(DirectoryHandle directory) {
+    if (directory != kNoDirectory) close(directory);
 }
 
 }  // namespace SystemFile

@@ -44,8 +44,8 @@ bool NameFits(const std::string& path, size_t extra) {
 }
 
 // A new file takes the access list of its directory: the user's own profile lets no one else in.
-Created CreateTemporary(const std::string& path, bool, FileHandle& file, std::string& temporaryPath,
-                        int& error) {
+Created CreateTemporary(DirectoryHandle, const std::string& path, bool, FileHandle& file,
+                        std::string& temporaryPath, int& error) {
     HANDLE handle = CreateFileW(SystemPath(ToWide(path)).c_str(), GENERIC_WRITE, 0, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -80,14 +80,14 @@ int Close(FileHandle file) {
     return CloseHandle(static_cast<HANDLE>(file)) ? 0 : static_cast<int>(GetLastError());
 }
 
-int Replace(const std::string& from, const std::string& to) {
+int Replace(DirectoryHandle, const std::string& from, const std::string& to) {
     return MoveFileExW(SystemPath(ToWide(from)).c_str(), SystemPath(ToWide(to)).c_str(),
                        MOVEFILE_REPLACE_EXISTING)
                ? 0
                : static_cast<int>(GetLastError());
 }
 
-void Remove(const std::string& path) {
+void Remove(DirectoryHandle, const std::string& path) {
     DeleteFileW(SystemPath(ToWide(path)).c_str());
 }
 
@@ -130,11 +130,16 @@ int ReadPrivateFile(const std::string& directory, const std::string& name, size_
     return error;
 }
 
-int MakePrivateDirectory(const std::string& path, Failure&) {
+// The directory is not opened: what protects its files is the access list it takes from where it
+// stands, as for reading.
+int OpenPrivateDirectory(const std::string& path, DirectoryHandle& directory, Failure&) {
+    directory = kNoDirectory;
     if (CreateDirectoryW(SystemPath(ToWide(path)).c_str(), nullptr)) return 0;
     DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS ? 0 : static_cast<int>(error);
 }
+
+void CloseDirectory(DirectoryHandle) {}
 
 }  // namespace SystemFile
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -62,7 +63,7 @@ class WriteStamp {
 class ListingCacheTest : public ::testing::Test {
   protected:
     fs::path Root() const { return m_temp.Path() / "tree"; }
-    fs::path CacheDirectory() const { return m_temp.Path() / "cache"; }
+    fs::path CacheDirectory() const { return m_cacheDirectory; }
 
     // The one cache file of the test's index.
     fs::path CacheFile() const {
@@ -109,7 +110,8 @@ class ListingCacheTest : public ::testing::Test {
     }
 
     ZYLTest::TempDir m_temp;
-    std::string m_errorOutput;  // of the last cached run
+    fs::path m_cacheDirectory = m_temp.Path() / "cache";  // as the setting names it
+    std::string m_errorOutput;                            // of the last cached run
 
   private:
     std::vector<std::string> Args(const fs::path& output, std::vector<fs::path> roots) const {
@@ -292,6 +294,48 @@ TEST_F(ListingCacheTest, ACacheSomeoneElseCouldHaveWrittenIsNotTrusted) {
         EXPECT_GT(ExpectSameAsFullWalk("replaced"), 0u);
         EXPECT_EQ(ZYLTest::Count(m_errorOutput, "warning"), 0u) << m_errorOutput;
     }
+}
+#endif
+
+#if !defined(_WIN32)
+// The setting names, in a directory that anyone may write to (sticky, as /tmp), a link that another
+// user made (as root; otherwise the user's own) to a private directory of the user running the
+// generator: the link is not followed, neither to read nor to write, whether or not a cache lies
+// behind it. One warning, a full walk, and nothing is written there.
+TEST_F(ListingCacheTest, ACacheDirectoryThatIsALinkIsNotTrusted) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    MakeSmallTree();
+    const fs::path shared = m_temp.Path() / "shared";
+    const fs::path mine = m_temp.Path() / "mine";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(mine);
+    fs::permissions(mine, fs::perms::owner_all);
+    const fs::path link = shared / "cache";
+    ZYLTest::RunUnprivileged([&] {
+        fs::create_symlink(mine, link);
+        return std::string();
+    });
+    ASSERT_TRUE(fs::is_symlink(link));
+    m_cacheDirectory = link;
+    const std::string warning = "ZYLVmoGenerateIdx: warning: listing cache not trusted \"" +
+                                Arg(link) + "/\": it is a symbolic link\n" +
+                                "ZYLVmoGenerateIdx: listed from cache: 0\n";
+    EXPECT_EQ(ExpectSameAsFullWalk("nothing behind the link"), 0u);
+    EXPECT_EQ(m_errorOutput, warning);
+    EXPECT_TRUE(fs::is_empty(mine)) << "written through the link";
+
+    // A cache of the user's own behind the link is not read through it, nor replaced.
+    m_cacheDirectory = mine;
+    ExpectSameAsFullWalk("recorded");
+    const fs::path recorded = CacheFile();
+    const std::string before = ZYLTest::ReadFile(recorded);
+    Touch(Root() / "a" / "added");
+    m_cacheDirectory = link;
+    EXPECT_EQ(ExpectSameAsFullWalk("a cache behind the link"), 0u);
+    EXPECT_EQ(m_errorOutput, warning);
+    EXPECT_EQ(ZYLTest::ReadFile(recorded), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 1);
 }
 #endif
 
