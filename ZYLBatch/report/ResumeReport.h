@@ -34,7 +34,8 @@ class EarlierOutcomes {
     // of its name with either separator must say so; where the run lists another job file whose
     // name differs from this one only by a separator (on POSIX "a\b.job" and "a/b.job" are two
     // files), so must the last line of its name as it is spelt here, when there is one, so that
-    // the two never pass for each other's success.
+    // the two never pass for each other's success. A name that is not UTF-8 has never succeeded:
+    // the report writes its other bytes as U+FFFD, the text of other names as well.
     bool SucceededWith(const std::string& jobFile, const std::string& content) const;
 
     // Each job's last line by the literal as the report spells it.

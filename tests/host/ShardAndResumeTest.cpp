@@ -267,6 +267,10 @@ TEST(EarlierOutcomes, AJobIsKnownWhateverItsSeparators) {
         {R"("jobs\\j1.job")", "jobs/j1.jo", false},
         {R"("jobs\n1.job")", "jobs/n1.job", false},
         {R"("jobs\\n1.job")", "jobs/n1.job", true},
+        // Bytes that are not UTF-8 are U+FFFD in the report, for "x\xFE.job" as for "x\xFF.job".
+        {"\"x\uFFFD.job\"", "x\xFE.job", false},
+        {"\"x\xEF\xBF\xBD.job\"", "x\xFF.job", false},
+        {"\"x\xEF\xBF\xBD.job\"", "x\xEF\xBF\xBD.job", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SucceededIn(JobLine(c.reportJob, "succeeded") + "\n", c.job), c.succeeded)
