@@ -20,3 +20,25 @@ function(zyl_target_options target)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
+
+# The C++ runtime linked into the target with its symbols kept private: the host program and the
+# two shared libraries it loads (each with a copy of its own, as the Windows build links every
+# module), so that starting a job maps and relocates no shared libstdc++ and libgcc_s. The
+# interfaces between them pass only types whose code is in the headers, and memory that the one
+# allocates and the other frees goes through the one C library. Sanitizers need the shared runtime.
+function(zyl_private_cxx_runtime target)
+    if(WIN32 OR ZYL_SANITIZE)
+        return()
+    endif()
+    set(options -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+    if(NOT DEFINED ZYL_HAVE_PRIVATE_CXX_RUNTIME)
+        include(CheckCXXSourceCompiles)
+        set(CMAKE_REQUIRED_LINK_OPTIONS ${options})
+        check_cxx_source_compiles("#include <string>\nint main(int c, char**) { return static_cast<int>(std::to_string(c).size()); }"
+                                  ZYL_HAVE_PRIVATE_CXX_RUNTIME)
+        unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    endif()
+    if(ZYL_HAVE_PRIVATE_CXX_RUNTIME)
+        target_link_options(${target} PRIVATE ${options})
+    endif()
+endfunction()

@@ -34,8 +34,9 @@ TEST(Package, DebUnpackedRunsAJobFromItsInstallRootUnderOpt) {
     ASSERT_FALSE(deb.empty());
     EXPECT_EQ(Field(deb, "Package"), "zylvmogenerateidxbatch\n");
     EXPECT_EQ(Field(deb, "Version"), ZYL_VERSION "\n");
-    // What the system must provide: the C++ runtime at least.
-    EXPECT_NE(Field(deb, "Depends").find("libstdc++6"), std::string::npos);
+    // What the system must provide: the C library; the C++ runtime is linked in.
+    EXPECT_NE(Field(deb, "Depends").find("libc6"), std::string::npos);
+    EXPECT_EQ(Field(deb, "Depends").find("libstdc++6"), std::string::npos);
 
     const fs::path unpacked = dir.Path() / "unpacked";
     const ProgramRun extract = RunProgram(ZYL_DPKG_DEB, {"-x", deb.string(), unpacked.string()});
