@@ -123,7 +123,7 @@ class ListingCacheTest : public ::testing::Test {
 };
 
 // Stamps this close to the clock are unknown; the default window of some seconds keeps every
-// directory of a tree made just now out of the cache.
+// directory of a tree made just now out of the cache. A run after a change reuses the rest.
 TEST_F(ListingCacheTest, ReusesUnchangedDirectoriesOnlyOutsideTheUnknownWindow) {
     MakeSmallTree();
     EXPECT_EQ(ExpectSameAsFullWalk("first run"), 0u);
@@ -134,6 +134,8 @@ TEST_F(ListingCacheTest, ReusesUnchangedDirectoriesOnlyOutsideTheUnknownWindow) 
     EXPECT_EQ(ExpectSameAsFullWalk("unchanged"), 5u);  // tree, a, a/b, a/b/c, d
     Touch(Root() / "a" / "b" / "new");
     EXPECT_EQ(ExpectSameAsFullWalk("a file added"), 4u);
+    // The run that read a/b again kept the records of the other four.
+    EXPECT_EQ(ExpectSameAsFullWalk("unchanged since"), 5u);
 }
 
 // Whatever is wrong with the cache, the run walks everything and writes the right index.
