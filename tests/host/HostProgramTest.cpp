@@ -415,6 +415,14 @@ TEST_F(HostProgram, AFailedWriteNamesItsCauseAfterTheJobRan) {
     EXPECT_EQ(states.exitStatus, 2);
     EXPECT_EQ(states.err, "ZYLBatch: " + full + cause);
     EXPECT_EQ(ReadFile(m_dir.Path() / "log.txt"), kLogWithoutInput);
+    // Neither can be written: the first failure, the log's, is the one named.
+    const std::string logLink = File("log-full");
+    const std::string statesLink = File("states-full");
+    fs::create_symlink(full, logLink);
+    fs::create_symlink(full, statesLink);
+    const ProgramRun both = Batch({"run", job, "--log", logLink, "--state", statesLink});
+    EXPECT_EQ(both.exitStatus, 2);
+    EXPECT_EQ(both.err, "ZYLBatch: " + logLink + cause);
     // The report cannot be written: the same cause, the first failed write's.
     const ProgramRun report = Batch({"run", job, "--log", File("log.txt"), "--report", full});
     EXPECT_EQ(report.exitStatus, 2);
