@@ -2097,23 +2097,43 @@ TEST_F(ManyMachines, AHaltStartsNoNewJob) {
 #if !defined(_WIN32)
 // A job over its time is stopped as a stop stops it: the generator first, then its host, and
 // reported timed out; the run answers 3 when nothing else went wrong. A generator that ignores
-// the stop is killed with its host after the grace.
+// the stop is killed with its host after the grace. A run started with the stop signals blocked
+// hands its job hosts no such block: the stop reaches them.
 TEST_F(ManyMachines, AJobOverItsTimeIsStoppedAndTimedOut) {
     const std::string a = Job("a.job", "a");
     const std::string b = Job("b.job", "b");
     ZYLTest::SetEnv("ZYL_RECORD_HOLD", Path("hold"));  // never released
-    for (const bool caught : {false, true}) {
-        SCOPED_TRACE(caught ? "the stop caught" : "the stop at its default");
+    struct Case {
+        const char* name;
+        bool caught;
+        std::vector<int> blocked;
+    };
+    const Case cases[] = {
+        {"the stop at its default", false, {}},
+        {"the stop caught", true, {}},
+        {"the run started with the stops blocked", false, {SIGHUP, SIGINT, SIGQUIT, SIGTERM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool caught = c.caught;
         const ScopedEnv catching(
             "ZYL_RECORD_CAUGHT",
             caught ? std::optional<std::string>(Path("caught")) : std::nullopt);
+        fs::remove(m_dir.Path() / "hold");
         fs::remove(m_dir.Path() / "hold.pid");
         const auto begin = std::chrono::steady_clock::now();
         // Bounded: a limit that failed would leave the run waiting for its held jobs.
-        const pid_t runner = ZYLTest::StartProgramInOwnGroup(
+        const int output = open((m_dir.Path() / "runner.out").c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ZYLTest::StartConditions conditions;
+        conditions.output = conditions.error = output;
+        conditions.blockedSignals = c.blocked;
+        conditions.ownGroup = true;
+        const pid_t runner = ZYLTest::StartProgramAs(
             ZYL_BATCH_PROGRAM,
             {"run", a, b, "--jobs", "2", "--timeout", "1", "--report", Path("r.jsonl")},
-            m_dir.Path() / "runner.out");
+            conditions);
+        close(output);
         ASSERT_GT(runner, 0);
         int status = 0;
         ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(120), status))

@@ -230,9 +230,10 @@ pid_t StartProgramAs(const fs::path& program, const std::vector<std::string>& ar
     }
     for (int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) signal(stop, SIG_DFL);
     for (int ignored : conditions.ignoredSignals) signal(ignored, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signalNumber : conditions.blockedSignals) sigaddset(&blocked, signalNumber);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     const struct rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (conditions.ownGroup) setpgid(0, 0);

@@ -73,9 +73,9 @@ int WaitForProgram(pid_t pid);
 bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status);
 
 // What a parent leaves a program that StartProgramAs starts: descriptors 0 to 2 (a descriptor of
-// this process, kNullDevice or kClosed), the signals it starts with ignored (nohup), a process
-// group of its own. The stop signals not named are at their defaults, the mask is empty, and no
-// core file is written.
+// this process, kNullDevice or kClosed), the signals it starts with ignored (nohup) and those it
+// starts with blocked, a process group of its own. The stop signals not named are at their
+// defaults, no other signal is blocked, and no core file is written.
 constexpr int kNullDevice = -1;
 constexpr int kClosed = -2;
 struct StartConditions {
@@ -83,6 +83,7 @@ struct StartConditions {
     int output = kNullDevice;
     int error = kNullDevice;
     std::vector<int> ignoredSignals;
+    std::vector<int> blockedSignals;
     bool ownGroup = false;
 };
 
