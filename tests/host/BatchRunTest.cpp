@@ -690,9 +690,14 @@ TEST_F(BatchRun, LogsThatCannotBeWrittenAreAHostErrorAfterTheJobsRan) {
     EXPECT_TRUE(fs::exists(m_dir.Path() / "out" / "b.ZYLNxoIdx"));
 }
 
-// A stop that comes while the job files are still being read and copied, before any job runs.
+// A stop that comes while the job files are still being read and copied, before any job runs:
+// the run ends there, before the files after it are read (each would warn of its unread name).
 TEST_F(BatchRun, AStopBeforeAnyJobRunsLeavesNothingBehind) {
-    for (int i = 0; i < 2000; ++i) Job("j" + std::to_string(i) + ".job", "j" + std::to_string(i));
+    const int jobs = 5000;
+    const std::string text = ReadFile(ZYLTest::FromUtf8(Job("j0.job", "j0"))) + "Unread = 1\n";
+    for (int i = 0; i < jobs; ++i) {
+        ZYLTest::WriteFile(m_dir.Path() / "jobs" / ("j" + std::to_string(i) + ".job"), text);
+    }
     ZYLTest::SetEnv("ZYL_RECORD_HOLD", Path("hold"));  // a job that started would not end
     const fs::path tmp = m_dir.Path() / "tmp";
     fs::create_directories(tmp);
@@ -712,6 +717,9 @@ TEST_F(BatchRun, AStopBeforeAnyJobRunsLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(tmp)) << "the run's scratch directory is left";
     EXPECT_EQ(kill(-runner, 0), -1);
     EXPECT_TRUE(fs::is_empty(m_dir.Path() / "out")) << "a job ran to its end";
+    EXPECT_LT(Count(ReadFile(m_dir.Path() / "runner.out"), "is read by no job"),
+              static_cast<std::size_t>(jobs))
+        << "every job file was read after the stop";
 }
 
 TEST_F(BatchRun, AStopEndsTheRunningJobsStartsNoMoreAndReportsWhatRan) {
