@@ -22,8 +22,10 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #endif
 
 namespace {
@@ -2177,6 +2180,96 @@ TEST_F(ManyMachines, AJobOverItsTimeIsStoppedAndTimedOut) {
         EXPECT_EQ(kill(generator, 0), -1) << "the held generator outlived its job";
         kill(generator, SIGKILL);  // nothing left behind, whatever went wrong
     }
+}
+
+// A process's state letter, from /proc/<pid>/stat ('T' stopped, 'Z' ended and not yet reaped).
+char StateOf(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() ? '?' : stat[name + 2];
+}
+
+// Whether within the bound every child of the process has ended (its parent not reaping it yet).
+bool ChildrenEnded(pid_t parent, std::size_t count) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const std::string path =
+            "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+        std::size_t ended = 0;
+        std::size_t children = 0;
+        std::istringstream listed(ReadFile(path));
+        for (pid_t child = 0; listed >> child; ++children) ended += StateOf(child) == 'Z';
+        if (children == count && ended == count) return true;
+        if (std::chrono::steady_clock::now() >= bound) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A job waiting for its retry when the run halts gets its line in the report. The runner is held
+// (SIGSTOP) while the first attempt of one job and the last of the other end, so that it sees both
+// ends at once: the one that may be tried again, then the one that halts the run.
+TEST_F(ManyMachines, AJobWaitingForItsRetryWhenTheRunHaltsIsReported) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b");
+    const std::string handshake = Path("handshake");
+    ASSERT_EQ(mkfifo((handshake + ".ready").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((handshake + ".go").c_str(), 0600), 0);
+    // Open for reading and writing: neither side ever waits for the other to open.
+    const int ready = open((handshake + ".ready").c_str(), O_RDWR | O_CLOEXEC);
+    const int go = open((handshake + ".go").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(ready, 0);
+    ASSERT_GE(go, 0);
+    const ScopedEnv handshaking("ZYL_RECORD_HANDSHAKE", handshake);
+    const ScopedEnv failing("ZYL_RECORD_EXIT", "1");  // every attempt fails
+    const std::string report = Path("r.jsonl");
+    const pid_t runner = ZYLTest::StartProgramInOwnGroup(
+        ZYL_BATCH_PROGRAM,
+        {"run", a, b, "--jobs", "2", "--retries", "1", "--halt-after", "1", "--log-dir",
+         Path("logs"), "--report", report},
+        m_dir.Path() / "runner.out");
+    ASSERT_GT(runner, 0);
+    // One generator under way more; one let go, its byte taken before the next is written.
+    const auto underWay = [ready] {
+        pollfd waiting{ready, POLLIN, 0};
+        char byte = 0;
+        return poll(&waiting, 1, 60000) == 1 && read(ready, &byte, 1) == 1;
+    };
+    const auto letOneGo = [go] {
+        int left = 1;
+        bool written = write(go, "g", 1) == 1;
+        for (int i = 0; written && left != 0 && i < 12000; ++i) {
+            ioctl(go, FIONREAD, &left);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return written && left == 0;
+    };
+    bool held = underWay() && underWay() && letOneGo() && underWay();  // its retry under way
+    held = held && kill(runner, SIGSTOP) == 0;
+    for (int i = 0; held && StateOf(runner) != 'T' && i < 12000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    held = held && letOneGo() && letOneGo() && ChildrenEnded(runner, 2);
+    kill(runner, SIGCONT);
+    int status = 0;
+    ASSERT_TRUE(ZYLTest::WaitWithin(runner, std::chrono::seconds(60), status)) << "the run hangs";
+    close(ready);
+    close(go);
+    ASSERT_TRUE(held) << ReadFile(m_dir.Path() / "runner.out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    ASSERT_EQ(jobs.size(), 2u) << ReadFile(ZYLTest::FromUtf8(report));
+    std::vector<std::string> attempts;
+    for (const auto& [job, line] : jobs) {
+        EXPECT_EQ(Field(line, "outcome"), "\"failed\"") << line;
+        attempts.push_back(Field(line, "attempts"));
+    }
+    std::sort(attempts.begin(), attempts.end());
+    EXPECT_EQ(attempts, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Field(summary, "halted"), "\"after 1 failed jobs (--halt-after 1)\"") << summary;
+    EXPECT_EQ(Field(summary, "failed"), "2") << summary;
 }
 
 // A run stopped halfway and resumed runs exactly the remaining jobs: the two reports hold every
