@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DirectoryReader.h"
+#include "DiskWaitRule.h"
 #include "IndexFormat.h"
 #include "Processors.h"
 
@@ -34,9 +35,8 @@ struct Walker {
     std::vector<WalkJob> found;
     std::vector<WalkJob> taken;  // from the shared queue, to read before taking more
     ListingCache* cache = nullptr;
-    std::string key;               // the cache's name for the directory
-    std::uint64_t blocksRead = 0;  // by this thread from the disk, when it last looked
-    unsigned sinceLooked = 0;      // directories read since
+    std::string key;  // the cache's name for the directory
+    ThreadDiskLooks diskLooks;
 };
 
 // The directory's entries in sorted order, from the cache when there is one.
@@ -95,22 +95,11 @@ constexpr unsigned kLongestPauseMs = 10;
 constexpr std::uint64_t kFirstBatchDirectories = 32;
 constexpr std::uint64_t kFirstBatchEntries = 2048;
 
-// A walk whose threads found, this many times in a row, that the directories they had read since
-// they last looked came from the disk (not from the cache) waits on it: it may then run more
-// threads than processors, since a thread waiting on a read costs no processor and the disk serves
-// many reads at once. In a row, so that a cached tree of which the system has dropped a few
-// directories keeps to the processors. Each thread looks after every few directories (a system
-// call each time); the leader's first batch is looked at four times.
-constexpr unsigned kDiskLooksInARow = 4;
-constexpr unsigned kDirectoriesBetweenLooks = 8;
-
 // The most directories that a thread takes from the queue at once.
 constexpr size_t kMostTakenAtOnce = 16;
 
 // The most subdirectories whose room a thread keeps between two directories.
 constexpr size_t kFoundKept = 1024;
-
-enum class DiskLook { none, cached, fromDisk };
 
 // The directories still to read, shared by the threads. Taken last in, first out, so that the
 // walk stays deep and few parent directories have to be kept open for their subdirectories.
@@ -169,7 +158,7 @@ class WalkPool {
 
   private:
     void WorkUntilDone(Walker& walker, bool leads) {
-        walker.blocksRead = BlocksReadByThisThread();
+        walker.diskLooks.Start(BlocksReadByThisThread());
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -267,11 +256,8 @@ class WalkPool {
         --m_busy;
         m_read += visited;
         m_listed += listed;
-        if (look != DiskLook::none) {
-            m_diskLooksInARow = look == DiskLook::fromDisk ? m_diskLooksInARow + 1 : 0;
-            if (m_diskLooksInARow >= kDiskLooksInARow) {
-                m_waitsOnDisk.store(true, std::memory_order_relaxed);
-            }
+        if (look != DiskLook::none && m_diskLooksInARow.Count(look)) {
+            m_waitsOnDisk.store(true, std::memory_order_relaxed);
         }
         if (!read && !m_failed) {
             m_failed = true;
@@ -297,12 +283,8 @@ class WalkPool {
     DiskLook LookAtDisk(Walker& walker) {
         if (m_walkers.size() <= m_processorThreads) return DiskLook::none;  // no more threads
         if (m_waitsOnDisk.load(std::memory_order_relaxed)) return DiskLook::none;
-        if (++walker.sinceLooked < kDirectoriesBetweenLooks) return DiskLook::none;
-        walker.sinceLooked = 0;
-        std::uint64_t blocks = BlocksReadByThisThread();
-        bool read = blocks != walker.blocksRead;
-        walker.blocksRead = blocks;
-        return read ? DiskLook::fromDisk : DiskLook::cached;
+        if (!walker.diskLooks.DueAfterDirectory()) return DiskLook::none;
+        return walker.diskLooks.Look(BlocksReadByThisThread());
     }
 
     // Visit, and when the system has no descriptor left, again after the waiting directories have
@@ -319,7 +301,7 @@ class WalkPool {
     WalkProgress* m_progress;
     size_t m_processorThreads;  // the most threads while the walk does not wait on the disk
     bool m_refused = false;     // the system refused a thread: no more are asked for
-    unsigned m_diskLooksInARow = 0;
+    DiskLooksInARow m_diskLooksInARow;
     std::atomic<bool> m_waitsOnDisk{false};
     std::uint64_t m_read = 0;    // directories read
     std::uint64_t m_listed = 0;  // their entries
