@@ -103,6 +103,17 @@ class ListingCacheTest : public ::testing::Test {
         return reused;
     }
 
+    // The cache file as given, its checksum made right, as someone who could write it would.
+    void WriteWithChecksum(std::string content) const {
+        const size_t checksum = content.find('\n') + 1;
+        const std::uint64_t sum =
+            ZYLGenerator::ListingCacheChecksum(std::string_view(content).substr(checksum + 8));
+        for (int i = 0; i < 8; ++i) {
+            content[checksum + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
+        }
+        ZYLTest::WriteFile(CacheFile(), content);
+    }
+
     void MakeSmallTree() {
         for (const char* file : {"a/one", "a/b/two", "a/b/c/three", "d/four", "five"}) {
             Touch(Root() / file);
@@ -392,13 +403,69 @@ TEST_F(ListingCacheTest, ANameNoDirectoryCouldHoldMakesTheWholeCacheUnusable) {
         ASSERT_LT(at, entries + static_cast<unsigned char>(good[entries - 1]));
         std::string bad = good;
         bad.replace(at, c.name.size(), c.planted);
-        const size_t checksum = bad.find('\n') + 1;
-        const std::uint64_t sum =
-            ZYLGenerator::ListingCacheChecksum(std::string_view(bad).substr(checksum + 8));
-        for (int i = 0; i < 8; ++i) bad[checksum + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
-        ZYLTest::WriteFile(CacheFile(), bad);
+        WriteWithChecksum(bad);
         EXPECT_EQ(ExpectSameAsFullWalk(c.what), 0u);
     }
+}
+
+// The cache rewritten where its numbers say how much follows, its checksum made right again: a
+// record that does not hold together makes the whole cache unusable, and the index is the one a
+// full walk writes.
+TEST_F(ListingCacheTest, ACacheThatDoesNotHoldTogetherIsNotUsed) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    for (const char* file : {"qq/one", "p/two", "bxc"}) Touch(Root() / file);
+    ExpectSameAsFullWalk("first run");
+    const std::string good = ZYLTest::ReadFile(CacheFile());
+    // The root's record (key "0:"): four stamps of eight bytes, its number of entries (3), the
+    // size of its entries (9), then each entry's (size << 1) | kind and name: bxc, p/, qq/.
+    const size_t key =
+        good.find(std::string("\x02"
+                              "0:",
+                              3));
+    ASSERT_NE(key, std::string::npos);
+    const size_t count = key + 3 + 32;
+    ASSERT_LT(count + 2 + 9, good.size());
+    ASSERT_EQ(good.substr(count, 4), std::string("\x03\x09\x06"
+                                                 "b",
+                                                 4));
+    // The number of records, right after the header, which ends with the root's path.
+    const std::string root = Arg(Root());
+    const size_t records = good.find(root) + root.size();
+    ASSERT_EQ(good[records], '\x03');  // the root, p and qq
+    struct Case {
+        const char* what;
+        size_t at;
+        std::string bytes;  // written over the cache from at; empty: the cache cut short there
+    };
+    const Case cases[] = {
+        {"one entry more than its listing holds", count, "\x04"},
+        {"one entry fewer than its listing holds", count, "\x02"},
+        {"more entries than its listing has bytes", count, "\x7f"},
+        {"a count that never ends", count, "\xff\xff\xff\xff"},
+        {"a listing past the end of the file", count + 1, "\x7f"},
+        {"the last name past the end of its listing", count + 8, "\x07"},
+        {"one record more than the file holds", records, "\x04"},
+        {"one record fewer than the file holds", records, "\x02"},
+        {"the last record cut short", good.size() - 3, ""},
+        {"cut inside the root's stamps", key + 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bad = c.bytes.empty() ? good.substr(0, c.at) : good;
+        if (!c.bytes.empty()) bad.replace(c.at, c.bytes.size(), c.bytes);
+        WriteWithChecksum(bad);
+        EXPECT_EQ(ExpectSameAsFullWalk(c.what), 0u);
+    }
+}
+
+// Numbers that take more than one byte: a directory of 130 entries, a name of 70 bytes (its size
+// and kind 140), both kept and listed from the cache as they were.
+TEST_F(ListingCacheTest, ManyEntriesAndLongNamesComeBackWhole) {
+    ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
+    for (int i = 0; i < 130; ++i) Touch(Root() / "wide" / ("f" + std::to_string(i)));
+    Touch(Root() / std::string(70, 'n') / "inside");
+    ExpectSameAsFullWalk("recorded");
+    EXPECT_EQ(ExpectSameAsFullWalk("unchanged"), 3u);  // tree, wide and the long name
 }
 
 // Random changes, each followed by a cached run that must write what a full walk writes. The
