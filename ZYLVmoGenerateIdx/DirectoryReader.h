@@ -11,6 +11,7 @@
 
 #include "DirectoryJob.h"
 #include "DirectoryListing.h"
+#include "DirectoryStamp.h"
 #include "Failure.h"
 
 namespace ZYLGenerator {
@@ -38,15 +39,6 @@ extern const char kNameSeparators[];
 
 // The job for a subdirectory of a directory that ReadDirectory has listed.
 DirectoryJob SubdirectoryJob(const DirectoryJob& parent, std::string_view name);
-
-// What tells whether a directory changed since it was listed: its identity and its latest stamp.
-struct DirectoryStamp {
-    std::uint64_t volume = 0;
-    std::uint64_t idHigh = 0;
-    std::uint64_t idLow = 0;
-    std::int64_t changed = 0;  // nanoseconds since 1970: POSIX's later of ctime and mtime;
-                               // Windows's later of the last write and the last change
-};
 
 // The job's directory's stamp, taken without reading it (links inside the tree are not
 // followed). False when it cannot be had; reading the directory then tells what it is.

@@ -110,11 +110,6 @@ struct OpenedDirectory {
     ~OpenedDirectory() { SystemFile::CloseDirectory(handle); }
 };
 
-bool SameStamp(const DirectoryStamp& left, const DirectoryStamp& right) {
-    return left.volume == right.volume && left.idHigh == right.idHigh &&
-           left.idLow == right.idLow && left.changed == right.changed;
-}
-
 // Whether the disk reader could have given the name: the walk joins it to its directory's path.
 bool NameFromDisk(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&

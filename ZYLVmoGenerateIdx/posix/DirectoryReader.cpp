@@ -334,7 +334,10 @@ bool StampDirectory(DirectoryJob& job, const std::string& rootPath, DirectorySta
     stamp.volume = static_cast<std::uint64_t>(status.st_dev);
     stamp.idHigh = 0;
     stamp.idLow = static_cast<std::uint64_t>(status.st_ino);
-    stamp.changed = std::max(Nanoseconds(status.st_ctim), Nanoseconds(status.st_mtim));
+    const std::optional<std::int64_t> time =
+        StampTime(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim));
+    if (!time) return false;
+    stamp.changed = *time;
     return true;
 }
 

@@ -140,9 +140,13 @@ bool StampDirectory(DirectoryJob& job, const std::string& /*rootPath*/, Director
     stamp.volume = information.dwVolumeSerialNumber;
     stamp.idHigh = information.nFileIndexHigh;
     stamp.idLow = information.nFileIndexLow;
-    // The change time moves too when a stamp is set back by hand.
-    stamp.changed = Nanoseconds(std::max(FileTimeOf(information.ftLastWriteTime),
-                                         static_cast<std::int64_t>(basic.ChangeTime.QuadPart)));
+    // The change time moves too when a stamp is set back by hand; a file system without one
+    // (FAT) stamps nothing.
+    const std::optional<std::int64_t> time =
+        StampTime(FileTimeOf(information.ftLastWriteTime),
+                  static_cast<std::int64_t>(basic.ChangeTime.QuadPart));
+    if (!time) return false;
+    stamp.changed = Nanoseconds(*time);
     return true;
 }
 
