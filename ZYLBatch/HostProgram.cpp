@@ -29,8 +29,6 @@
 #include "runner/BatchRun.h"
 #include "runner/FileKeys.h"
 #include "runner/HostProcesses.h"
-#include "runner/IndexPath.h"
-#include "runner/JobContent.h"
 #include "runner/JobList.h"
 #include "runner/JobOutcome.h"
 #include "runner/PrivateFiles.h"
@@ -83,21 +81,6 @@ void WarnOfUnknownNames(const std::string& name, const std::vector<JobFileName>&
     }
 }
 
-// Reads and checks the job file at path; messages name it name. A job file that a batch run has
-// already checked gives no warnings again. The text read, when text is given.
-bool ReadJobFile(const std::string& path, const std::string& name, bool warn,
-                 ZYLHost::BatchSetup& setup, std::string* text = nullptr) {
-    JobFileRead read = ReadJobFileOnce(path);
-    if (!read.setup) {
-        HostError(JobFileFaultLine(name, read.faultLine, read.fault));
-        return false;
-    }
-    if (warn) WarnOfUnknownNames(name, read.names);
-    setup = std::move(*read.setup);
-    if (text) *text = std::move(read.text);
-    return true;
-}
-
 bool OpenOutput(const std::optional<std::string>& log, const std::optional<std::string>& state,
                 HostOutput& output) {
     std::string file;
@@ -119,38 +102,33 @@ bool CloseOutput(HostOutput& output) {
     return true;
 }
 
-// The log and state files of a job that runs in this process: as named, or in the directories.
-bool PlaceOutput(const HostCommand& command, const std::string& jobFile,
-                 std::optional<std::string>& log, std::optional<std::string>& state) {
-    log = command.log;
-    state = command.state;
-    const auto place = [&](const std::optional<std::string>& directory, const char* suffix,
-                           std::optional<std::string>& file) {
-        if (!directory) return true;
-        SystemError error;
-        if (!MakeDirectories(*directory, error)) {
-            HostError(*directory + ": cannot make the directory: " + error.text);
-            return false;
-        }
-        file = JobFileInDirectory(*directory, jobFile, suffix);
-        return true;
-    };
-    return place(command.logDir, ".log", log) && place(command.stateDir, ".states", state);
+bool MakeDirectory(const std::optional<std::string>& directory) {
+    SystemError error;
+    if (!directory || MakeDirectories(*directory, error)) return true;
+    HostError(*directory + ": cannot make the directory: " + error.text);
+    return false;
 }
 
 // One job file, run in this process as many times as --repeat says.
 int RunJobFileInThisProcess(const HostCommand& command, const std::string& path) {
-    const std::string jobFile = command.jobName ? *command.jobName : path;
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
-    ZYLHost::BatchSetup setup;
-    std::string text;
-    if (!ReadJobFile(path, jobFile, !command.jobName, setup, &text)) return kHostError;
+    const JobFileRead read = ReadJobFileOnce(path);
+    PlanSettings planSettings;
+    planSettings.logDir = command.logDir;
+    planSettings.stateDir = command.stateDir;
+    planSettings.log = command.log;
+    planSettings.state = command.state;
+    // One job shares its files with no other: its paths are their own keys.
+    const PlannedJob job = PlanBatch({ListedJobOf(command.jobName ? *command.jobName : path, read)},
+                                     planSettings, [](const std::string& file) { return file; })
+                               .front();
+    if (job.action == PlannedJob::Action::Invalid) return HostError(job.message);
+    // A job file that a batch run has already checked gives no warnings again.
+    if (!command.jobName) WarnOfUnknownNames(job.jobFile, read.names);
     JobLibrary library;
     if (!LoadLibrary(command, library)) return kHostError;
-    std::optional<std::string> log;
-    std::optional<std::string> state;
-    if (!PlaceOutput(command, jobFile, log, state)) return kHostError;
+    if (!MakeDirectory(command.logDir) || !MakeDirectory(command.stateDir)) return kHostError;
     // The report before the log and the state file, which a refused run must leave as they are.
     SystemError error;
     BatchReport report;
@@ -158,14 +136,14 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
         return HostError(*command.report + ": cannot open for writing: " + error.text);
     }
     HostOutput output;
-    if (!OpenOutput(log, state, output)) return kHostError;
+    if (!OpenOutput(job.log, job.states, output)) return kHostError;
     JobRecord record;
     if (command.report) {
         output.Record();
-        record.jobFile = jobFile;
-        record.index = JobIndexPath(setup);
-        record.log = log;
-        record.content = JobContentKey(text);
+        record.jobFile = job.jobFile;
+        record.index = job.index;
+        record.log = job.log;
+        record.content = job.content;
     }
     output.WatchFor(kGeneratorNotFoundLine);
     output.Attach();
@@ -173,7 +151,7 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     const auto begin = std::chrono::steady_clock::now();
     int answer = 0;
     for (long i = 0; i < command.repeat; ++i) {
-        const int thisAnswer = RunJob(setup, library.BatchMain());
+        const int thisAnswer = RunJob(*read.setup, library.BatchMain());
         if (thisAnswer != 0 || answer == 0) answer = thisAnswer;
     }
     int status = answer == 0 ? kSucceeded : kJobFailed;
@@ -231,18 +209,9 @@ bool ReadListedJobs(const std::vector<std::string>& listed, const std::optional<
             if (scratch) scratch->Remove();
             EndAsStopped(children.StopRequest());
         }
-        ListedJob job;
-        job.jobFile = listed[i];
-        JobFileRead read = ReadJobFileOnce(listed[i]);
-        if (!read.setup) {
-            job.faultLine = read.faultLine;
-            job.fault = std::move(read.fault);
-            jobs.push_back(std::move(job));
-            continue;
-        }
-        job.index = JobIndexPath(*read.setup);
-        job.content = JobContentKey(read.text);
-        if (!shard || InShard(i, *shard)) {
+        const JobFileRead read = ReadJobFileOnce(listed[i]);
+        ListedJob job = ListedJobOf(listed[i], read);
+        if (read.setup && (!shard || InShard(i, *shard))) {
             WarnOfUnknownNames(listed[i], read.names);
             if (scratch) {
                 job.checkedCopy = scratch->File(std::to_string(i) + ".job");
@@ -256,13 +225,6 @@ bool ReadListedJobs(const std::vector<std::string>& listed, const std::optional<
         jobs.push_back(std::move(job));
     }
     return true;
-}
-
-bool MakeDirectory(const std::optional<std::string>& directory) {
-    SystemError error;
-    if (!directory || MakeDirectories(*directory, error)) return true;
-    HostError(*directory + ": cannot make the directory: " + error.text);
-    return false;
 }
 
 // The dry run's answer: each planned job's line on standard output; 2 when a job is invalid.
@@ -284,7 +246,7 @@ int PrintPlan(const std::vector<PlannedJob>& plan) {
 
 // Several job files, or a run that shards, resumes, retries, limits or only plans: each job in
 // a host process of its own.
-int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::string>& listed) {
+int RunBatchOfJobFiles(const HostCommand& command, const std::vector<std::string>& listed) {
     // One job file takes the files of one job, whatever else the run was given.
     if (command.log && listed.size() != 1) {
         return HostError("--log: names one file for one job (several: --log-dir)");
@@ -345,6 +307,8 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     // The directories before the plan: their file systems tell how they compare names.
     planSettings.logDir = command.logDir;
     planSettings.stateDir = command.stateDir;
+    planSettings.log = command.log;
+    planSettings.state = command.state;
     if (!command.dryRun && (!MakeDirectory(command.logDir) || !MakeDirectory(command.stateDir))) {
         return kHostError;
     }
@@ -361,8 +325,6 @@ int RunJobFilesInChildHosts(const HostCommand& command, const std::vector<std::s
     settings.library = error ? *path : Utf8FromPath(absolute);
     settings.logDir = command.logDir;
     settings.stateDir = command.stateDir;
-    settings.log = command.log;
-    settings.state = command.state;
     settings.retries = static_cast<std::size_t>(command.retries);
     settings.timeoutSeconds = command.timeout;
     settings.haltAfter = static_cast<std::size_t>(command.haltAfter);
@@ -382,7 +344,7 @@ int Run(const HostCommand& command) {
     const bool batchOnly = command.shard || command.resume || command.retries != 0 ||
                            command.timeout != 0 || command.haltAfter != 0 || command.dryRun;
     if (files.size() == 1 && !batchOnly) return RunJobFileInThisProcess(command, files.front());
-    return RunJobFilesInChildHosts(command, files);
+    return RunBatchOfJobFiles(command, files);
 }
 
 int CallCommandLineEntry(const HostCommand& command, const std::string& programName) {

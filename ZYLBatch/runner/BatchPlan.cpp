@@ -5,6 +5,8 @@
 #include "HostFiles.h"
 #include "ShownText.h"
 #include "report/JsonText.h"
+#include "runner/IndexPath.h"
+#include "runner/JobContent.h"
 
 namespace ZYLBatch {
 
@@ -49,6 +51,19 @@ std::string PartText(const std::optional<std::string>& part) {
 }
 
 }  // namespace
+
+ListedJob ListedJobOf(const std::string& jobFile, const JobFileRead& read) {
+    ListedJob job;
+    job.jobFile = jobFile;
+    if (!read.setup) {
+        job.faultLine = read.faultLine;
+        job.fault = read.fault;
+        return job;
+    }
+    job.index = JobIndexPath(*read.setup);
+    job.content = JobContentKey(read.text);
+    return job;
+}
 
 std::vector<PlannedJob> PlanBatch(const std::vector<ListedJob>& listed,
                                   const PlanSettings& settings, const FileKeyOf& keyOf) {
@@ -102,6 +117,9 @@ std::vector<PlannedJob> PlanBatch(const std::vector<ListedJob>& listed,
         job.content = listedJob.content;
         job.checkedCopy = listedJob.checkedCopy;
         job.copyIdentity = listedJob.copyIdentity;
+        // The directories go first: a file named for one job is for a job without them.
+        job.log = settings.log;
+        job.states = settings.state;
         if (settings.logDir) {
             job.log = JobFileInDirectory(*settings.logDir, job.jobFile, ".log");
             job.errorOutput = JobFileInDirectory(*settings.logDir, job.jobFile, ".stderr");
@@ -117,11 +135,9 @@ std::vector<PlannedJob> PlanBatch(const std::vector<ListedJob>& listed,
         const auto claim = indexKeys[i].empty() ? written.end() : written.find(indexKeys[i]);
         if (!listedJob.fault.empty()) {
             invalid(listedJob.fault);
-            if (listedJob.faultLine > 0) {
+            job.message = JobFileFaultLine(job.jobFile, listedJob.faultLine, listedJob.fault);
+            if (listedJob.faultLine > 0)
                 job.cause = "line " + std::to_string(listedJob.faultLine) + ": " + listedJob.fault;
-                job.message = job.jobFile + ":" + std::to_string(listedJob.faultLine) + ": " +
-                              listedJob.fault;
-            }
         } else if (settings.resumed && settings.resumed->SucceededWith(job.jobFile, job.content)) {
             job.action = PlannedJob::Action::SkipSucceeded;
             job.cause = "succeeded in " + settings.resumedPath;

@@ -1,7 +1,8 @@
 // What a batch run does with each job of its part, decided before any job starts, from the whole
 // job list as it was read once, the part, the report that a resumed run continues and the
-// directories: its files, its index, and whether it runs, is left out for having succeeded, or
-// cannot run (invalid). A run follows the plan; a dry run prints it.
+// directories (or the files named for one job): its files, its index, and whether it runs, is
+// left out for having succeeded, or cannot run (invalid). A run follows the plan; a dry run
+// prints it; a job that runs in this process is the plan of a list of one.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "job/JobFileReading.h"
 #include "report/ResumeReport.h"
 #include "runner/PrivateFiles.h"
 #include "runner/Shard.h"
@@ -31,6 +33,8 @@ struct PlanSettings {
     std::optional<Shard> shard;                // the part that runs; none for the whole list
     std::optional<std::string> logDir;         // DIR/<job file name>.log and .stderr
     std::optional<std::string> stateDir;       // DIR/<job file name>.states
+    std::optional<std::string> log;            // the one job's log, without a log directory
+    std::optional<std::string> state;          // the one job's states, without a state directory
     const EarlierOutcomes* resumed = nullptr;  // the report that a resumed run continues
     std::string resumedPath;                   // its file, as the causes name it
 };
@@ -44,13 +48,16 @@ struct PlannedJob {
     std::string content;
     std::string checkedCopy;
     FileIdentity copyIdentity;
-    std::optional<std::string> log;          // with a log directory
+    std::optional<std::string> log;          // in the log directory, or the one job's log
     std::optional<std::string> errorOutput;  // with a log directory, beside the log
-    std::optional<std::string> states;       // with a state directory
+    std::optional<std::string> states;       // in the state directory, or the one job's states
     Action action = Action::Run;
     std::string cause;    // why it is invalid (or where it succeeded), as the report says it
     std::string message;  // an invalid job's host line: "<job file>:4: a line without ..."
 };
+
+// The job file named jobFile as read (a checked copy is the run's to make).
+ListedJob ListedJobOf(const std::string& jobFile, const JobFileRead& read);
 
 // Equal keys for two paths that name one file (FileKeys::Key in a run).
 using FileKeyOf = std::function<std::string(const std::string& path)>;

@@ -479,11 +479,8 @@ int RunBatch(const BatchSettings& settings, const std::vector<PlannedJob>& plan,
     for (const PlannedJob& job : plan) {
         switch (job.action) {
             case PlannedJob::Action::Run:
-                // A run of one job takes the files named for one job's log and states; the
-                // directories go first, as for a job that runs in this process.
                 jobs.push_back({job.jobFile, job.index, job.checkedCopy, job.content,
-                                job.copyIdentity, job.log ? job.log : settings.log, job.errorOutput,
-                                job.states ? job.states : settings.state});
+                                job.copyIdentity, job.log, job.errorOutput, job.states});
                 break;
             case PlannedJob::Action::SkipSucceeded:
                 ++alreadySucceeded;

@@ -22,7 +22,8 @@ struct BatchJob {
     std::string checkedCopy;           // the job file's text as it was checked, which the job runs
     std::string content;               // JobContentKey of that text
     FileIdentity copyIdentity;         // the checked copy as it was made
-    // Its files in the log and state directories; without them, files of the run's scratch.
+    // Its files as planned (in the log and state directories, or the files named for a run's one
+    // job); without them, files of the run's scratch.
     std::optional<std::string> log;
     std::optional<std::string> errorOutput;
     std::optional<std::string> states;
@@ -33,8 +34,6 @@ struct BatchSettings {
     std::string library;   // the job library that every job's host loads
     std::optional<std::string> logDir;
     std::optional<std::string> stateDir;
-    std::optional<std::string> log;    // the log of a run's one job
-    std::optional<std::string> state;  // the states of a run's one job
     std::optional<std::string> report;
     bool appendReport = false;           // a resumed run adds to the report it read
     std::size_t retries = 0;             // how many times a failed job starts again
