@@ -3,12 +3,15 @@
 // tell files apart is SameIndexTest's).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HostFiles.h"
+#include "job/JobFile.h"
 #include "report/JsonText.h"
 #include "runner/BatchPlan.h"
+#include "runner/JobContent.h"
 
 namespace {
 
@@ -168,6 +171,62 @@ TEST(BatchPlan, EachJobsFilesAndItsDryRunLine) {
     EXPECT_EQ(plan[1].message, "b\t.job:4: a line without \"=\"");
     EXPECT_EQ(ZYLBatch::PlanLine(plan[1]),
               "1/1\tinvalid\tb\\x09.job\t-\tline 4: a line without \"=\"");
+}
+
+// One job that runs in this process is the plan of a list of one: the files named for it unless
+// a directory is given, its index and content as read, and a job file it cannot run its host line.
+TEST(BatchPlan, OneJobInThisProcess) {
+    const std::string text =
+        "[input]\nPathsNumber = 1\nInputDirectories1 = in\n\n[output]\nOutputDirectory = "
+        "out\nOutputFilename = a\n";
+    ZYLBatch::JobFileRead good;
+    good.setup = ZYLBatch::ParseJobFile(text).setup;
+    good.text = text;
+    ZYLBatch::JobFileRead unreadable;
+    unreadable.fault = "cannot read the job file: No such file or directory";
+    ZYLBatch::JobFileRead malformed;
+    malformed.faultLine = 2;
+    malformed.fault = "a line without \"=\"";
+    using File = std::optional<std::string>;
+    const std::string dirLog = ZYLBatch::JobFileInDirectory("logs", "a.job", ".log");
+    const std::string dirStates = ZYLBatch::JobFileInDirectory("states", "a.job", ".states");
+    struct Case {
+        const ZYLBatch::JobFileRead& read;
+        File log, state, logDir, stateDir;  // as the command line gives them
+        File plannedLog, plannedStates;
+        std::string message;  // the host line of a job that cannot run
+    };
+    const Case cases[] = {
+        {good, "one.log", "one.states", {}, {}, "one.log", "one.states", ""},
+        {good, {}, {}, {}, {}, {}, {}, ""},
+        // The directories go first.
+        {good, "one.log", "one.states", "logs", {}, dirLog, "one.states", ""},
+        {good, "one.log", "one.states", {}, "states", "one.log", dirStates, ""},
+        {unreadable, "one.log", {}, {}, {}, "one.log", {}, "a.job: " + unreadable.fault},
+        {malformed, {}, {}, "logs", {}, dirLog, {}, "a.job:2: a line without \"=\""},
+    };
+    for (const Case& c : cases) {
+        ZYLBatch::PlanSettings settings;
+        settings.log = c.log;
+        settings.state = c.state;
+        settings.logDir = c.logDir;
+        settings.stateDir = c.stateDir;
+        const std::vector<PlannedJob> plan =
+            ZYLBatch::PlanBatch({ZYLBatch::ListedJobOf("a.job", c.read)}, settings,
+                                [](const std::string& path) { return path; });
+        const std::string what = c.message.empty() ? c.log.value_or("-") : c.message;
+        ASSERT_EQ(plan.size(), 1u) << what;
+        EXPECT_EQ(plan[0].log, c.plannedLog) << what;
+        EXPECT_EQ(plan[0].states, c.plannedStates) << what;
+        EXPECT_EQ(plan[0].message, c.message) << what;
+        if (!c.message.empty()) {
+            EXPECT_EQ(plan[0].action, PlannedJob::Action::Invalid) << what;
+            continue;
+        }
+        EXPECT_EQ(plan[0].action, PlannedJob::Action::Run) << what;
+        EXPECT_EQ(plan[0].index, std::string("out\\a.ZYLNxoIdx")) << what;
+        EXPECT_EQ(plan[0].content, ZYLBatch::JobContentKey(text)) << what;
+    }
 }
 
 TEST(BatchPlan, AResumedRunContinuesOnlyAReportOfItsOwnPart) {
