@@ -1,13 +1,10 @@
-// How many processors the walk can use, and whether its threads wait on the disk.
+// Whether the walk's threads wait on the disk (how many processors it may use is the system
+// layer's ZYLProcessorCount.h).
 #pragma once
 
 #include <cstdint>
 
 namespace ZYLGenerator {
-
-// The processors that this process may run on (its affinity), at least 1: a program pinned to
-// one processor gains nothing from more threads.
-unsigned UsableProcessors();
 
 // The blocks that the calling thread has had read from a disk so far (only what missed the cache),
 // or 0 always where the system does not count them per thread: a walk whose reads go to the disk

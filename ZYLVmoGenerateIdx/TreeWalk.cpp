@@ -14,6 +14,7 @@
 #include "DiskWaitRule.h"
 #include "IndexFormat.h"
 #include "Processors.h"
+#include "ZYLProcessorCount.h"
 
 namespace ZYLGenerator {
 
@@ -350,7 +351,10 @@ bool WalkTrees(const std::vector<std::string>& roots, const WalkLimits& limits, 
 
 WalkThreadLimits WalkThreads(unsigned asked) {
     if (asked != 0) return {asked, asked};
-    return {std::clamp(UsableProcessors(), 1u, 8u), kThreadsWaitingOnDisk};
+    // A program pinned to one processor, or held to one by its cgroup, gains nothing from more.
+    const auto usable =
+        static_cast<unsigned>(std::min<std::size_t>(ZYLSystem::UsableProcessors(), 8));
+    return {std::max(usable, 1u), kThreadsWaitingOnDisk};
 }
 
 }  // namespace ZYLGenerator
