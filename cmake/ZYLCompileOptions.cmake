@@ -40,5 +40,11 @@ function(zyl_private_cxx_runtime target)
     endif()
     if(ZYL_HAVE_PRIVATE_CXX_RUNTIME)
         target_link_options(${target} PRIVATE ${options})
+        # A shared library gives its runtime's memory back when it is unloaded.
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "SHARED_LIBRARY")
+            target_sources(${target} PRIVATE
+                "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/ReleasePrivateRuntime.cpp")
+        endif()
     endif()
 endfunction()
