@@ -34,4 +34,9 @@ std::intptr_t OpenChildOutput(const std::string& path, std::size_t reserve, Syst
                               SystemError& noRoom);
 void CloseChildOutput(std::intptr_t handle);
 
+// Gives back the room that OpenChildOutput set aside and the child did not fill (a file system
+// keeps it past the file's end until told), once the child has ended: a batch of 10,000 jobs
+// keeps no 64 KiB of disk per job.
+void ReleaseChildOutputRoom(const std::string& path);
+
 }  // namespace ZYLBatch

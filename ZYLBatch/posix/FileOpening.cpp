@@ -79,4 +79,15 @@ void CloseChildOutput(std::intptr_t handle) {
     close(static_cast<int>(handle));
 }
 
+void ReleaseChildOutputRoom(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    // Cutting a file at its own size frees the blocks past its end.
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        (void)!ftruncate(fd, status.st_size);
+    }
+    close(fd);
+}
+
 }  // namespace ZYLBatch

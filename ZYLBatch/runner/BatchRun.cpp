@@ -299,6 +299,7 @@ class Batch {
             states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
         // What the job's host and its generator wrote themselves.
         record.errorOutput = ReadOrEmpty(m_files[i].output);
+        ReleaseChildOutputRoom(m_files[i].output);
         JudgeJobEnd(record, log);
         if (record.exitStatus == kHostError && record.errorOutput->empty() && m_files[i].noRoom) {
             // The host's line was lost where the run could set no room aside for it.

@@ -130,4 +130,19 @@ void CloseChildOutput(std::intptr_t handle) {
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
+void ReleaseChildOutputRoom(const std::string& path) {
+    const HANDLE handle = CreateFileW(PathForOpening(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    // An allocation the size of the file frees what lies past its end.
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(handle, &size)) {
+        FILE_ALLOCATION_INFO allocation{};
+        allocation.AllocationSize = size;
+        SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation);
+    }
+    CloseHandle(handle);
+}
+
 }  // namespace ZYLBatch

@@ -1738,6 +1738,23 @@ TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
 }
 
 #if defined(__linux__)
+// The room set aside in each job's standard-error file, for a host's last line on a full disk, is
+// given back once the job has ended: 10,000 jobs keep no 64 KiB of disk each in the log directory.
+TEST_F(ManyMachines, ALogDirectoryKeepsNoRoomSetAsideOnceTheJobsEnded) {
+    const std::string a = Job("a.job", "a");
+    const std::string b = Job("b.job", "b", false);
+    const ZYLTest::ProgramRun run = Batch({"run", a, b, "--log-dir", Path("logs")});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    for (const char* name : {"logs/a.job.stderr", "logs/b.job.stderr"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(Path(name).c_str(), &status), 0) << name;
+        const long long ownBlocks = (status.st_size + 4095) / 4096 * 4096;
+        EXPECT_LE(static_cast<long long>(status.st_blocks) * 512, ownBlocks) << name;
+    }
+}
+#endif
+
+#if defined(__linux__)
 // TMPDIR full once the checked copies are written: each job's host fails to write its log there,
 // and the report and the run's standard error name the cause in the system's words, whether the
 // host's line found the room that the run set aside for it or the disk was too full for even
