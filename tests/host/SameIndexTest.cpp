@@ -40,7 +40,9 @@ constexpr bool kWindows = false;
 #endif
 
 // What a row needs beyond the plain tree.
-enum class Needs { nothing, links, unreadable, bindMount, fatMount, casefoldMount };
+// rootFiles: the row's paths name files in "/" itself and stand as they are; POSIX only, since
+// "//" begins a network name on Windows.
+enum class Needs { nothing, rootFiles, links, unreadable, bindMount, fatMount, casefoldMount };
 
 // The tree every row names its two index files in:
 //   real/sub/, link -> real/sub, dangling -> out/new (not there), out/x/, Out/, locked/ (mode 311)
@@ -60,7 +62,7 @@ void MakeTree(const fs::path& root) {
 }
 
 bool Shared(const fs::path& root, const std::string& first, const std::string& second) {
-    const std::string base = Utf8(root) + "/";
+    const std::string base = first[0] == '/' ? "" : Utf8(root) + "/";
     return ZYLBatch::FindSharedIndex({base + first + ".ZYLNxoIdx", base + second + ".ZYLNxoIdx"})
         .has_value();
 }
@@ -236,6 +238,11 @@ const Row kRows[] = {
     {"BackslashAndSlashAlike", Needs::nothing, "out\\a", "out/a", true},
     {"DotAndDotDotThroughADirectoryThatExists", Needs::nothing, "out/./x/..\\a", "out\\a", true},
     {"OneMissingDirectoryByOneText", Needs::nothing, "missing\\a", "missing/.\\a", true},
+    // Every spelling of the root is the root; nothing is written, so "/" need not be writable.
+    {"TheRootAndTwoSlashes", Needs::rootFiles, "/x", "//x", true},
+    {"TheRootAndItsDot", Needs::rootFiles, "/./x", "/x", true},
+    {"TheRootAndItsDotDot", Needs::rootFiles, "/../x", "\\x", true},
+    {"TwoNamesInTheRoot", Needs::rootFiles, "/x", "//y", false},
     // The kernel follows the link before "..": link/.. is real, not the link's own directory.
     {"LinkDotDotAndTheLinkTargetsParent", Needs::links, "link/..\\a", "real\\a", true},
     {"LinkWithDotDotInTheNameAndTheLinkTargetsParent", Needs::links, "link\\../a", "real\\a", true},
@@ -272,10 +279,10 @@ TEST_P(SameIndex, AsTheSystemWillOpenIt) {
         return;
     }
 #if defined(_WIN32)
-    GTEST_SKIP() << "POSIX only: links need a privilege on Windows, which takes \"..\" by the "
-                    "text; no bind mounts, no modes";
+    GTEST_SKIP() << "POSIX only: \"//\" begins a network name; links need a privilege on "
+                    "Windows, which takes \"..\" by the text; no bind mounts, no modes";
 #else
-    if (row.needs == Needs::links) {
+    if (row.needs == Needs::links || row.needs == Needs::rootFiles) {
         EXPECT_EQ(Shared(root, row.first, row.second), row.shared);
         return;
     }
