@@ -45,7 +45,8 @@ constexpr bool kWindows = false;
 enum class Needs { nothing, rootFiles, links, unreadable, bindMount, fatMount, casefoldMount };
 
 // The tree every row names its two index files in:
-//   real/sub/, link -> real/sub, dangling -> out/new (not there), out/x/, Out/, locked/ (mode 311)
+//   real/sub/, link -> real/sub, dangling -> out/new (not there), danglingAbsolute -> the same by
+//   its absolute path, out/x/, Out/, locked/ (mode 311)
 //   and the empty bind/ and mnt/ for the mounts.
 void MakeTree(const fs::path& root) {
     for (const char* directory : {"real/sub", "out/x", "Out", "bind", "mnt"}) {
@@ -55,6 +56,7 @@ void MakeTree(const fs::path& root) {
     fs::create_directory_symlink("real/sub", root / "link");
     // A link to a directory that a job may make during the run.
     fs::create_directory_symlink("out/new", root / "dangling");
+    fs::create_directory_symlink(root / "out/new", root / "danglingAbsolute");
     // A directory that may be searched but not read: its flags cannot be asked.
     fs::create_directory(root / "locked");
     fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::owner_exec |
@@ -249,6 +251,8 @@ const Row kRows[] = {
     {"LinkDotDotAndTheLinksOwnDirectory", Needs::links, "link/..\\a", ".\\a", false},
     // A directory not there yet: where the kernel will walk once it is made.
     {"ADanglingLinkAndTheDirectoryItNames", Needs::links, "dangling\\a", "out/new\\a", true},
+    {"ADanglingAbsoluteLinkAndTheDirectoryItNames", Needs::links, "danglingAbsolute\\a",
+     "out/new\\a", true},
     // Where it cannot be asked whether a directory folds case, it is taken as folding it.
     {"LetterCaseInADirectoryThatCannotBeRead", Needs::unreadable, "locked\\Idx", "locked\\idx",
      true},
