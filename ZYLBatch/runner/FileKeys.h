@@ -9,6 +9,11 @@
 
 namespace ZYLBatch {
 
+// A file's own name as a directory compares names: as it stands, or folded where the directory's
+// file system compares names without case. Key asks the system for that answer, directory by
+// directory; here it is given, so that the folding is tested where no such directory is at hand.
+std::string ComparedName(const std::string& name, bool withoutCase);
+
 class FileKeys {
   public:
     FileKeys();

@@ -25,6 +25,7 @@
 
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
+#include "runner/FileKeys.h"
 #include "runner/IndexPath.h"
 
 namespace {
@@ -320,6 +321,38 @@ TEST(SameIndexWindows, TheLongAndThePlainFormOfOneDirectory) {
     EXPECT_FALSE(ZYLBatch::FindSharedIndex({"\\\\?\\" + out + "\\a", out + "\\b"}));
 }
 #endif
+
+// Two names as a directory compares them, given its file system's answer: the folding runs here
+// even where no file system at hand compares names without case (the vfat and casefold rows skip).
+TEST(SameIndexNames, AsTheDirectoryComparesThem) {
+    struct NameRow {
+        const char* first;
+        const char* second;
+        bool withoutCase;
+        bool same;
+    };
+    const NameRow rows[] = {
+        {"Idx", "IDX", true, true},
+        {"Idx", "IDX", false, false},
+        {"Idx", "Idy", true, false},
+        // Letters beyond ASCII by the Unicode tables; an accent is not a case.
+        {"Émile", "éMILE", true, true},
+        {"Ключ", "кЛЮЧ", true, true},
+        {"Émile", "Emile", true, false},
+        {"Émile", "émile", false, false},
+#if !defined(_WIN32)
+        // A name that is not UTF-8: its ASCII letters alone.
+        {"Idx\xff", "IDX\xff", true, true},
+#endif
+    };
+    for (const NameRow& row : rows) {
+        EXPECT_EQ(ZYLBatch::ComparedName(row.first, row.withoutCase) ==
+                      ZYLBatch::ComparedName(row.second, row.withoutCase),
+                  row.same)
+            << row.first << " and " << row.second << (row.withoutCase ? " without" : " with")
+            << " case";
+    }
+}
 
 // A relative directory is the working directory's.
 TEST(SameIndexRelative, ADirectoryByTheWorkingDirectory) {

@@ -134,6 +134,10 @@ std::string TextKey(const std::string& slashed) {
 
 }  // namespace
 
+std::string ComparedName(const std::string& name, bool withoutCase) {
+    return withoutCase ? Folded(name) : name;
+}
+
 struct FileKeys::Directories {
     std::map<std::string, std::optional<DirectoryFacts>> known;
     std::vector<int> held;
@@ -198,7 +202,7 @@ std::string FileKeys::Key(const std::string& path) {
     const std::optional<DirectoryFacts>& facts = m_directories->Facts(directory);
     if (!facts) return "text " + TextKey(slashed);
     // The file's own name is not followed: the index replaces whatever stands there.
-    return "file " + facts->id + "/" + (facts->namesWithoutCase ? Folded(name) : name);
+    return "file " + facts->id + "/" + ComparedName(name, facts->namesWithoutCase);
 }
 
 }  // namespace ZYLBatch

@@ -50,6 +50,10 @@ std::string TextKey(const std::string& path) {
 
 }  // namespace
 
+std::string ComparedName(const std::string& name, bool withoutCase) {
+    return withoutCase ? Folded(ZYLSystem::WideFromUtf8(name, LoneSurrogates::keep)) : name;
+}
+
 struct FileKeys::Directories {
     std::map<std::string, std::optional<std::string>> known;  // directory text, identity
     std::vector<HANDLE> held;
@@ -101,7 +105,8 @@ std::string FileKeys::Key(const std::string& path) {
     const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
     const std::optional<std::string>& identity = m_directories->Identity(directory);
     if (!identity) return "text " + TextKey(path);
-    return "file " + *identity + "\\" + Folded(ZYLSystem::WideFromUtf8(name, LoneSurrogates::keep));
+    // Windows file systems compare names without case.
+    return "file " + *identity + "\\" + ComparedName(name, true);
 }
 
 }  // namespace ZYLBatch
