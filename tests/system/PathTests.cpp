@@ -49,6 +49,7 @@ TEST(LongPath, LongFormOfEveryKindOfPath) {
         {L".", L"C:\\work\\dir\\", L"\\\\?\\C:\\work\\dir"},
         {L"\\a", L"C:\\work\\dir", L"\\\\?\\C:\\a"},
         {L"c:a", L"C:\\work\\dir", L"\\\\?\\C:\\work\\dir\\a"},
+        {L"C:a", L"c:\\work\\dir", L"\\\\?\\c:\\work\\dir\\a"},  // the drive whatever its case
         {L"D:a", L"C:\\work\\dir", L"\\\\?\\D:\\a"},
         {L"x", L"\\\\srv\\sh\\w", L"\\\\?\\UNC\\srv\\sh\\w\\x"},
         {L"\\y", L"\\\\srv\\sh\\w", L"\\\\?\\UNC\\srv\\sh\\y"},
