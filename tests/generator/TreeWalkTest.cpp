@@ -177,9 +177,12 @@ TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
 
 // A walk that waits on the disk keeps many reads in flight: pinned to one processor it still
 // starts helpers once its directories come from the disk, and the index is the cached walk's.
-// Only the page cache dropped makes a tree cold, which takes root (and slows every other program
-// for a moment).
-TEST_F(TreeWalkTest, AWalkWaitingOnTheDiskStartsHelpersBeyondTheProcessors) {
+// Only the page cache dropped makes a tree cold, which takes root and slows every other program
+// on the machine: the suite carries the label cold-cache, which the test workflow leaves out
+// (ctest -L cold-cache runs it).
+class ColdDiskWalk : public TreeWalkTest {};
+
+TEST_F(ColdDiskWalk, AWalkWaitingOnTheDiskStartsHelpersBeyondTheProcessors) {
     const fs::path dropCaches = "/proc/sys/vm/drop_caches";
     if (geteuid() != 0 || access(dropCaches.c_str(), W_OK) != 0) {
         GTEST_SKIP() << "dropping the page cache takes root";
