@@ -551,6 +551,42 @@ TEST_F(BatchRun, EachJobsOwnStandardErrorStaysWithTheJob) {
     }
 }
 
+// A slot's standard-error file serves its jobs one after the other: each job starts it empty, so
+// that an earlier job's longer output never shows under a later job's name.
+TEST_F(BatchRun, AJobsStandardErrorHoldsNothingOfTheJobBeforeItInItsSlot) {
+    const std::string realRoot =
+        Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
+    const ScopedEnv installPath("ZYLInstallPath", realRoot);
+    const std::string longName(120, 'm');
+    std::vector<std::string> jobFiles;
+    for (const std::string& missing : {longName, std::string("m")}) {
+        ZYLTest::WriteFile(m_dir.Path() / "jobs" / (missing + ".job"),
+                           "[input]\nPathsNumber = 1\nInputDirectories1 = \"" + Path(missing) +
+                               "\"\nInputOverwrite = 1\n[output]\nOutputDirectory = \"" +
+                               Path("out") + "\"\nOutputFilename = " + missing + "\n");
+        jobFiles.push_back(Path("jobs/" + missing + ".job"));
+    }
+    const std::string report = Path("report.jsonl");
+    const ProgramRun run = Batch({"run", jobFiles[0], jobFiles[1], "--jobs=1", "--report", report});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    ReadReport(report, jobs, summary);
+    const std::string& shortLine = jobs[ZYLBatch::JsonString(jobFiles[1])];
+    const std::string generatorLine =
+        ZYLBatch::JsonString("ZYLVmoGenerateIdx: cannot read directory \"" + Path("m") + "\"");
+    EXPECT_NE(Field(shortLine, "stderr").find(generatorLine.substr(1, generatorLine.size() - 2)),
+              std::string::npos)
+        << shortLine;
+    // Any piece of the long name is the earlier job's.
+    const std::string piece(20, 'm');
+    EXPECT_EQ(Field(shortLine, "stderr").find(piece), std::string::npos) << shortLine;
+    for (const std::string& line : Lines(run.err)) {
+        if (line.find(piece + "\"") == std::string::npos) continue;
+        EXPECT_EQ(line.rfind("ZYLBatch: " + jobFiles[0] + ": ", 0), 0u) << line;
+    }
+}
+
 #if !defined(_WIN32)
 // On a terminal, one progress line redrawn in place: taken away for each line that a job's host
 // writes (which then starts at the line's start), and left standing with the last counts, and
