@@ -7,8 +7,9 @@
 namespace ZYLSystem {
 
 // Puts the null device (/dev/null, NUL) on each of descriptors 0 to 2 (on Windows, each standard
-// handle) that the program was started without, so that no file it opens later takes a standard
-// stream's place and receives what is written there.
+// handle, and the C runtime's descriptor and stream for it) that the program was started without,
+// so that no file it opens later takes a standard stream's place and receives what is written
+// there, and writing there does not fail.
 void OpenMissingStandardStreams();
 
 // The environment variable by which a starter asks its child to end with it: EndWithStarter's

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +38,11 @@ void OpenMissingStandardStreams() {
             _dup2(opened, fd);
             _close(opened);
         }
+        // And its stream: one started without a handle names no descriptor (-2), so that every
+        // write to it would fail, and the runtime will not reopen it. msvcrt's FILE says which
+        // descriptor it uses.
+        std::FILE* const stream = fd == 0 ? stdin : fd == 1 ? stdout : stderr;
+        if (_fileno(stream) < 0) stream->_file = fd;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ZYLChildProcess.h"
 #include "ZYLSystemError.h"
 #include "ZYLTestSupport.h"
+#include "ZYLWindowsCommandLine.h"
 #include "runner/PrivateFiles.h"
 
 namespace {
@@ -91,6 +92,62 @@ TEST(WindowsHostMessages, CausesAreTheSystemsOwnText) {
         EXPECT_EQ(run.err.find('%'), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(ZYLTest::FromUtf8(log))) << "a job ran";
     }
+}
+
+// ZYLBatch started with the standard handles given, a null one missing altogether; its exit code.
+DWORD BatchWithHandles(const Args& arguments, HANDLE input, HANDLE output, HANDLE error) {
+    const fs::path program = ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM);
+    std::wstring commandLine =
+        ZYLTest::FromUtf8(ZYLWindowsCommandLine::CommandLine(ZYLTest::Utf8(program), arguments));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        return static_cast<DWORD>(-1);
+    }
+    CloseHandle(process.hThread);
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    }
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// A host started without a standard handle gets the null device on the C runtime's descriptor and
+// stream too, before it opens anything: the job's log goes to standard output without a failure
+// (the run ends as its job, 1, not as a host that cannot write, 2), and the state file never
+// takes standard output's descriptor.
+TEST(WindowsHostFiles, AFileNeverTakesAMissingStandardHandlesDescriptor) {
+    TempDir dir;
+    const std::string job = dir.Str() + "\\a.job";
+    ZYLTest::WriteFile(ZYLTest::FromUtf8(job), kJobWithoutInput);
+    const std::string states = dir.Str() + "\\st.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+    struct Case {
+        const char* name;
+        HANDLE input;
+        HANDLE error;
+    };
+    const Case cases[] = {{"standard output missing", nul, nul},
+                          {"every standard handle missing", nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(ZYLTest::FromUtf8(states), ignored);
+        EXPECT_EQ(BatchWithHandles({"run", job, "--state", states}, c.input, nullptr, c.error), 1u);
+        EXPECT_EQ(ZYLTest::ReadFile(ZYLTest::FromUtf8(states)), "100\n");
+    }
+    CloseHandle(nul);
 }
 
 // ZYLBatch.exe loads the platform DLL from its own directory itself, so that a missing or broken
