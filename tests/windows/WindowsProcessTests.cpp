@@ -8,12 +8,15 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ChildHosts.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
@@ -254,6 +257,48 @@ TEST_F(WindowsProcessTest, ATimedOutJobsHostHasNoExitStatus) {
     EXPECT_NE(line.find("\"outcome\":\"timed out\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"status\":null"), std::string::npos) << line;
     EXPECT_NE(line.find("\"answer\":null"), std::string::npos) << line;
+}
+
+// A console stop wakes the run's wait at once, though no job's host has ended: a host that outlives
+// the stop for a while (here one that ignores Ctrl+C, as it came to it inherited) does not keep the
+// run waiting out the wait's whole minute. The bound is for a fault, not a measure of speed.
+TEST_F(WindowsProcessTest, AConsoleStopWakesTheRunsWaitAtOnce) {
+    // A console of this process's own, to which an event can be sent: the one that Wine gives a
+    // program started from a pipe takes none.
+    FreeConsole();
+    if (!AllocConsole()) GTEST_SKIP() << "no console to send Ctrl+C to";
+    const fs::path hold = work.Path() / "hold";
+    ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
+    ZYLBatch::ChildHosts children;
+    ZYLBatch::SystemError error;
+    // The host starts ignoring Ctrl+C, as a program started with it ignored does.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    const bool started = children.Start(0, ZYLTest::Utf8(ZYLTest::RecordingGenerator()),
+                                        {work.Str() + "\\idx"}, work.Str() + "\\out.txt", error);
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    ASSERT_TRUE(started) << error.text;
+    ASSERT_TRUE(HeldWithinTheBound(hold));
+    // To every process of the console: this one, whose ChildHosts is the run's, and the host,
+    // which ignores it.
+    bool sent = false;
+    std::thread stop([&sent] {
+        Sleep(500);
+        sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    std::size_t ended = 0;
+    while (children.StopRequest() == 0 && ended == 0 &&
+           std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
+        ended = children.Wait(60000).size();
+    }
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    stop.join();
+    ZYLTest::WriteFile(hold, "");
+    ASSERT_TRUE(sent) << "Ctrl+C could not be sent";
+    EXPECT_EQ(ended, 0u) << "the held host did not outlive the stop";
+    EXPECT_EQ(children.StopRequest(), static_cast<int>(CTRL_C_EVENT) + 1);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 20000)
+        << "milliseconds waited, the stop sent after 500";
 }
 
 }  // namespace
