@@ -1,4 +1,4 @@
-# Warnings and sanitizers for every target of the project: call zyl_target_options(target).
+# Warnings, sanitizers and coverage for every target of the project: call zyl_target_options(target).
 function(zyl_target_options target)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4)
@@ -18,6 +18,12 @@ function(zyl_target_options target)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    # ZYL_COVERAGE: a process that ends by its own signal writes its record first (ZYLCoverage.h).
+    if(ZYL_COVERAGE)
+        target_compile_options(${target} PRIVATE --coverage)
+        target_compile_definitions(${target} PRIVATE ZYL_COVERAGE)
+        target_link_options(${target} PRIVATE --coverage)
     endif()
 endfunction()
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "ZYLCoverage.h"
+
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
@@ -94,6 +96,7 @@ void EndWithParent() {
     const int signalNumber =
         !(term.sa_flags & SA_SIGINFO) && term.sa_handler == SIG_IGN ? SIGKILL : SIGTERM;
     const auto end = [signalNumber] {
+        WriteCoverageBeforeOwnEnd();
         kill(getpid(), signalNumber);
         _exit(128 + signalNumber);
     };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "ZYLCoverage.h"
 #include "ZYLProcessStart.h"
 
 namespace ZYLSystem {
@@ -107,7 +108,10 @@ StopForwarding::~StopForwarding() {
     const int received = g_received.exchange(0);
     // Pending while blocked, it is delivered when the caller's mask comes back: with the default
     // disposition the caller ends here, by that signal.
-    if (received != 0) raise(received);
+    if (received != 0) {
+        WriteCoverageBeforeOwnEnd();
+        raise(received);
+    }
     pthread_sigmask(SIG_SETMASK, &s.callerMask, nullptr);
 }
 

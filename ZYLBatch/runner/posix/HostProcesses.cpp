@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ZYLCoverage.h"
 #include "runner/HostStart.h"
 
 namespace ZYLBatch {
@@ -165,6 +166,7 @@ void EndAsStopped(int request) {
     sigemptyset(&only);
     sigaddset(&only, request);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ZYLSystem::WriteCoverageBeforeOwnEnd();
     raise(request);
     _exit(128 + request);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "ZYLCoverage.h"
 #include "runner/HostStart.h"
 
 namespace ZYLBatch {
@@ -118,6 +119,8 @@ std::size_t HostProcesses::Capacity() {
 
 void EndAsStopped(int) {
     std::fflush(nullptr);
+    // ExitProcess runs none of the C runtime's handlers at exit.
+    ZYLSystem::WriteCoverageBeforeOwnEnd();
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
