@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "ChildHosts.h"
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
 #include "platform/ZYLFoundation.h"
+#include "runner/HostProcesses.h"
 
 namespace {
 
@@ -269,16 +269,18 @@ TEST_F(WindowsProcessTest, AConsoleStopWakesTheRunsWaitAtOnce) {
     if (!AllocConsole()) GTEST_SKIP() << "no console to send Ctrl+C to";
     const fs::path hold = work.Path() / "hold";
     ScopedEnv holding("ZYL_RECORD_HOLD", ZYLTest::Utf8(hold));
-    ZYLBatch::ChildHosts children;
+    ZYLBatch::HostProcesses children;
     ZYLBatch::SystemError error;
+    ZYLBatch::SystemError noRoom;
     // The host starts ignoring Ctrl+C, as a program started with it ignored does.
     SetConsoleCtrlHandler(nullptr, TRUE);
-    const bool started = children.Start(0, ZYLTest::Utf8(ZYLTest::RecordingGenerator()),
-                                        {work.Str() + "\\idx"}, work.Str() + "\\out.txt", error);
+    const bool started =
+        children.Start(0, ZYLTest::Utf8(ZYLTest::RecordingGenerator()), {work.Str() + "\\idx"},
+                       work.Str() + "\\out.txt", error, noRoom);
     SetConsoleCtrlHandler(nullptr, FALSE);
     ASSERT_TRUE(started) << error.text;
     ASSERT_TRUE(HeldWithinTheBound(hold));
-    // To every process of the console: this one, whose ChildHosts is the run's, and the host,
+    // To every process of the console: this one, whose HostProcesses is the run's, and the host,
     // which ignores it.
     bool sent = false;
     std::thread stop([&sent] {
