@@ -204,6 +204,7 @@ void PlaceResumedReport(const HostCommand& command, BatchSettings& settings) {
 bool ReadListedJobs(const std::vector<std::string>& listed, const std::optional<Shard>& shard,
                     ScratchDirectory* scratch, HostProcesses& children,
                     std::vector<ListedJob>& jobs) {
+    jobs.reserve(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (children.StopRequest() != 0) {
             if (scratch) scratch->Remove();

@@ -104,7 +104,11 @@ std::vector<PlannedJob> PlanBatch(const std::vector<ListedJob>& listed,
         placed.push_back(std::move(files));
     }
 
+    // Made at its size: a vector that doubles holds twice as many jobs as it needs while it grows.
+    std::size_t planned = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i) planned += inPart(i) ? 1 : 0;
     std::vector<PlannedJob> plan;
+    plan.reserve(planned);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (!inPart(i)) continue;
         const ListedJob& listedJob = listed[i];

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "HostError.h"
 #include "HostFiles.h"
@@ -90,7 +91,7 @@ struct JobFiles {
 
 class Batch {
   public:
-    Batch(const BatchSettings& settings, const std::vector<BatchJob>& jobs,
+    Batch(const BatchSettings& settings, const std::vector<const PlannedJob*>& jobs,
           const std::vector<const PlannedJob*>& invalid, std::size_t alreadySucceeded,
           ScratchDirectory& scratch, HostProcesses& children)
         : m_settings(settings),
@@ -99,12 +100,7 @@ class Batch {
           m_alreadySucceeded(alreadySucceeded),
           m_scratch(scratch),
           m_children(children),
-          m_records(jobs.size()),
-          m_files(jobs.size()),
-          m_started(jobs.size()),
-          m_slots(jobs.size()),
-          m_attempts(jobs.size(), 0),
-          m_limits(jobs.size()) {}
+          m_outcomes(jobs.size(), JobRecord::Outcome::NotStarted) {}
 
     int Run() {
         if (!Check()) return kHostError;
@@ -189,12 +185,26 @@ class Batch {
         bool killed = false;
     };
 
+    // A job from its first start until it is reported: its record, which waits there for a
+    // next attempt, and while its host runs, its files, its slot and its time limit.
+    struct Attempt {
+        JobRecord record;
+        int attempts = 0;
+        JobFiles files;
+        Clock::time_point started;
+        std::size_t slot = 0;
+        Limit limit;
+    };
+
+    const PlannedJob& Job(std::size_t i) const { return *m_jobs[i]; }
+
     // At most longest, and no later than the next time limit of a running job.
     int WaitMs(int longest, const HostProcesses& children) const {
         if (m_settings.timeoutSeconds == 0 || children.Running() == 0) return longest;
         const Clock::time_point now = Clock::now();
         Clock::duration shortest = std::chrono::milliseconds(longest);
-        for (const Limit& limit : m_limits) {
+        for (const auto& [job, attempt] : m_live) {
+            const Limit& limit = attempt.limit;
             if (!limit.running || limit.killed) continue;
             shortest = std::min(shortest, (limit.stopped ? limit.killAt : limit.stopAt) - now);
         }
@@ -208,8 +218,8 @@ class Batch {
     void EnforceTimeLimits(HostProcesses& children) {
         if (m_settings.timeoutSeconds == 0) return;
         const Clock::time_point now = Clock::now();
-        for (std::size_t i = 0; i < m_limits.size(); ++i) {
-            Limit& limit = m_limits[i];
+        for (auto& [i, attempt] : m_live) {
+            Limit& limit = attempt.limit;
             if (!limit.running) continue;
             if (!limit.stopped && now >= limit.stopAt) {
                 limit.stopped = true;
@@ -233,88 +243,92 @@ class Batch {
     }
 
     void Start(HostProcesses& children, std::size_t i) {
-        JobRecord& record = m_records[i];
+        const PlannedJob& job = Job(i);
+        Attempt& attempt = m_live[i];
+        JobRecord& record = attempt.record;
         record = JobRecord();
-        record.attempts = ++m_attempts[i];
-        record.content = m_jobs[i].content;
-        record.jobFile = m_jobs[i].jobFile;
+        record.attempts = ++attempt.attempts;
+        record.content = job.content;
+        record.jobFile = job.jobFile;
         record.shard = m_settings.shard;
-        record.index = m_jobs[i].index;
-        record.log = m_jobs[i].log;
+        record.index = job.index;
+        record.log = job.log;
         record.start = std::chrono::system_clock::now();
-        m_started[i] = Clock::now();
+        attempt.started = Clock::now();
         // The scratch files belong to a slot of the pool and serve its jobs one after the other:
         // the job's host truncates the log and its output, and only what it appends to the states
         // is read.
-        m_slots[i] = m_freeSlots.back();
+        attempt.slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        const std::string slot = std::to_string(m_slots[i]);
-        m_files[i].log = m_jobs[i].log.value_or(m_scratch.File(slot + ".log"));
-        m_files[i].states = m_jobs[i].states.value_or(m_scratch.File(slot + ".states"));
-        m_files[i].output = m_jobs[i].errorOutput.value_or(m_scratch.File(slot + ".stderr"));
-        m_files[i].statesBefore = SizeOrZero(m_files[i].states);
+        const std::string slot = std::to_string(attempt.slot);
+        JobFiles& files = attempt.files;
+        files.log = record.log.value_or(m_scratch.File(slot + ".log"));
+        files.states = job.states.value_or(m_scratch.File(slot + ".states"));
+        files.output = job.errorOutput.value_or(m_scratch.File(slot + ".stderr"));
+        files.statesBefore = SizeOrZero(files.states);
         // The checked copy, named as the job file in the child's messages. Every value in the
         // --option=value form, and the copy after "--": a value that starts with "-"
         // ("--log-dir=-logs") is never taken for an option by the child.
         const std::vector<std::string> arguments{"run",
                                                  "--library=" + m_settings.library,
-                                                 "--log=" + m_files[i].log,
-                                                 "--state=" + m_files[i].states,
-                                                 "--job-name=" + m_jobs[i].jobFile,
+                                                 "--log=" + files.log,
+                                                 "--state=" + files.states,
+                                                 "--job-name=" + job.jobFile,
                                                  "--",
-                                                 m_jobs[i].checkedCopy};
+                                                 job.checkedCopy};
         SystemError error;
-        m_files[i].noRoom = {};
-        if (!IsTheCheckedCopy(m_jobs[i], error) ||
-            !children.Start(i, m_program, arguments, m_files[i].output, error, m_files[i].noRoom)) {
-            HostError(m_jobs[i].jobFile + ": cannot start the job's host: " + error.text);
+        files.noRoom = {};
+        if (!IsTheCheckedCopy(job, error) ||
+            !children.Start(i, m_program, arguments, files.output, error, files.noRoom)) {
+            HostError(job.jobFile + ": cannot start the job's host: " + error.text);
             record.outcome = JobRecord::Outcome::Failed;
             record.cause = "cannot start the job's host: " + error.text;
             CountFailure();
-            ++m_done;
-            m_report.Write(JobRecordLine(record));
-            Forget(record);
-            m_freeSlots.push_back(m_slots[i]);
+            m_freeSlots.push_back(attempt.slot);
+            Report(i);
             return;
         }
         record.outcome = JobRecord::Outcome::Failed;  // until it ends well
+        attempt.limit = Limit();
         if (m_settings.timeoutSeconds != 0) {
-            m_limits[i] = Limit();
-            m_limits[i].running = true;
-            m_limits[i].stopAt = m_started[i] + std::chrono::seconds(m_settings.timeoutSeconds);
+            attempt.limit.running = true;
+            attempt.limit.stopAt =
+                attempt.started + std::chrono::seconds(m_settings.timeoutSeconds);
         }
     }
 
     void Finish(const ChildEnd& end) {
         const std::size_t i = end.job;
-        JobRecord& record = m_records[i];
+        Attempt& attempt = m_live.at(i);
+        JobRecord& record = attempt.record;
+        const JobFiles& files = attempt.files;
         record.duration =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started[i]);
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attempt.started);
         record.exitStatus = end.exitStatus;
         record.signal = end.signal;
-        const std::string log = ReadOrEmpty(m_files[i].log);
+        const std::string log = ReadOrEmpty(files.log);
         record.command = LoggedCommand(log);
-        const std::string states = ReadOrEmpty(m_files[i].states);
-        record.states = ParseStates(
-            states.substr(std::min<std::uintmax_t>(m_files[i].statesBefore, states.size())));
+        const std::string states = ReadOrEmpty(files.states);
+        record.states =
+            ParseStates(states.substr(std::min<std::uintmax_t>(files.statesBefore, states.size())));
         // What the job's host and its generator wrote themselves.
-        record.errorOutput = ReadOrEmpty(m_files[i].output);
-        ReleaseChildOutputRoom(m_files[i].output);
+        record.errorOutput = ReadOrEmpty(files.output);
+        ReleaseChildOutputRoom(files.output);
         JudgeJobEnd(record, log);
-        if (record.exitStatus == kHostError && record.errorOutput->empty() && m_files[i].noRoom) {
+        if (record.exitStatus == kHostError && record.errorOutput->empty() && files.noRoom) {
             // The host's line was lost where the run could set no room aside for it.
-            record.cause = "a host error, whose line found no room: " + m_files[i].output + ": " +
-                           m_files[i].noRoom.text;
-            HostError(m_jobs[i].jobFile + ": " + *record.cause);
+            record.cause = "a host error, whose line found no room: " + files.output + ": " +
+                           files.noRoom.text;
+            HostError(Job(i).jobFile + ": " + *record.cause);
         }
-        if (m_limits[i].stopped) {
+        if (attempt.limit.stopped) {
             record.outcome = JobRecord::Outcome::TimedOut;
             record.cause = "timed out after " + std::to_string(m_settings.timeoutSeconds) + " s";
         }
-        m_limits[i] = Limit();
-        if (!m_jobs[i].log) {
+        attempt.limit = Limit();
+        if (!Job(i).log) {
             // The whole log as one block, after its job, so that no two logs mix.
-            const std::string heading = "=== " + ShownText(m_jobs[i].jobFile) + " ===\n";
+            const std::string heading = "=== " + ShownText(Job(i).jobFile) + " ===\n";
             errno = 0;
             const bool written =
                 std::fwrite(heading.data(), 1, heading.size(), stdout) == heading.size() &&
@@ -327,12 +341,12 @@ class Batch {
         // naming its job.
         if (!record.errorOutput->empty()) {
             const std::string lines = EachLinePrefixed(
-                "ZYLBatch: " + ShownText(m_jobs[i].jobFile) + ": ", *record.errorOutput);
+                "ZYLBatch: " + ShownText(Job(i).jobFile) + ": ", *record.errorOutput);
             std::fwrite(lines.data(), 1, lines.size(), stderr);
             std::fflush(stderr);
         }
-        m_freeSlots.push_back(m_slots[i]);
-        m_files[i] = JobFiles();
+        m_freeSlots.push_back(attempt.slot);
+        attempt.files = JobFiles();
         if (record.outcome != JobRecord::Outcome::Succeeded) {
             // Its record waits for the next attempt: a run that stops or halts before that
             // reports this one.
@@ -343,17 +357,17 @@ class Batch {
             }
             CountFailure();
         }
-        ++m_done;
-        m_report.Write(JobRecordLine(record));
-        Forget(record);
+        Report(i);
     }
 
-    // Only the outcome of a job that has ended is kept, so that the runner does not grow with
-    // the number of jobs beyond their names.
-    static void Forget(JobRecord& record) {
-        JobRecord outcomeOnly;
-        outcomeOnly.outcome = record.outcome;
-        record = std::move(outcomeOnly);
+    // The job's line in the report. Only its outcome is kept after it, so that the runner does
+    // not grow with the number of jobs beyond the plan.
+    void Report(std::size_t i) {
+        const auto attempt = m_live.find(i);
+        ++m_done;
+        m_report.Write(JobRecordLine(attempt->second.record));
+        m_outcomes[i] = attempt->second.record.outcome;
+        m_live.erase(attempt);
     }
 
     ProgressCounts Counts(const HostProcesses& children, Clock::time_point begin) const {
@@ -369,16 +383,19 @@ class Batch {
 
     int End(int stopRequest, Clock::duration elapsed) {
         BatchSummary summary;
-        for (const std::size_t i : m_retry) m_report.Write(JobRecordLine(m_records[i]));
+        for (const std::size_t i : m_retry) {
+            m_report.Write(JobRecordLine(m_live.at(i).record));
+            m_outcomes[i] = m_live.at(i).record.outcome;
+        }
         for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            JobRecord& record = m_records[i];
-            if (record.outcome == JobRecord::Outcome::NotStarted) {
-                record.jobFile = m_jobs[i].jobFile;
+            if (m_outcomes[i] == JobRecord::Outcome::NotStarted) {
+                JobRecord record;
+                record.jobFile = Job(i).jobFile;
                 record.shard = m_settings.shard;
-                record.index = m_jobs[i].index;
+                record.index = Job(i).index;
                 m_report.Write(JobRecordLine(record));
             }
-            switch (record.outcome) {
+            switch (m_outcomes[i]) {
                 case JobRecord::Outcome::Succeeded:
                     ++summary.succeeded;
                     break;
@@ -448,22 +465,18 @@ class Batch {
     }
 
     const BatchSettings& m_settings;
-    const std::vector<BatchJob>& m_jobs;
+    const std::vector<const PlannedJob*>& m_jobs;
     const std::vector<const PlannedJob*>& m_invalid;
     const std::size_t m_alreadySucceeded;
     ScratchDirectory& m_scratch;
     HostProcesses& m_children;
-    std::vector<JobRecord> m_records;
-    std::vector<JobFiles> m_files;
-    std::vector<Clock::time_point> m_started;
-    std::vector<std::size_t> m_slots;  // the pool slot of each running job
+    std::vector<JobRecord::Outcome> m_outcomes;       // NotStarted until reported
+    std::unordered_map<std::size_t, Attempt> m_live;  // started and not yet reported
     std::vector<std::size_t> m_freeSlots;
     BatchReport m_report;
     std::string m_program;
     std::size_t m_done = 0;
-    std::size_t m_failed = 0;  // jobs that failed or timed out, for good
-    std::vector<int> m_attempts;
-    std::vector<Limit> m_limits;
+    std::size_t m_failed = 0;         // jobs that failed or timed out, for good
     std::deque<std::size_t> m_retry;  // failed jobs that start again
     bool m_halted = false;
     std::string m_haltReason;
@@ -474,14 +487,13 @@ class Batch {
 
 int RunBatch(const BatchSettings& settings, const std::vector<PlannedJob>& plan,
              ScratchDirectory& scratch, HostProcesses& children) {
-    std::vector<BatchJob> jobs;
+    std::vector<const PlannedJob*> jobs;
     std::vector<const PlannedJob*> invalid;
     std::size_t alreadySucceeded = 0;
     for (const PlannedJob& job : plan) {
         switch (job.action) {
             case PlannedJob::Action::Run:
-                jobs.push_back({job.jobFile, job.index, job.checkedCopy, job.content,
-                                job.copyIdentity, job.log, job.errorOutput, job.states});
+                jobs.push_back(&job);
                 break;
             case PlannedJob::Action::SkipSucceeded:
                 ++alreadySucceeded;

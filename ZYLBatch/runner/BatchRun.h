@@ -8,26 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/PrivateFiles.h"
-
 namespace ZYLBatch {
 
 class HostProcesses;
 class ScratchDirectory;
 struct PlannedJob;
-
-struct BatchJob {
-    std::string jobFile;               // as named on the command line or found in a directory
-    std::optional<std::string> index;  // the index file the job will write, if it names one
-    std::string checkedCopy;           // the job file's text as it was checked, which the job runs
-    std::string content;               // JobContentKey of that text
-    FileIdentity copyIdentity;         // the checked copy as it was made
-    // Its files as planned (in the log and state directories, or the files named for a run's one
-    // job); without them, files of the run's scratch.
-    std::optional<std::string> log;
-    std::optional<std::string> errorOutput;
-    std::optional<std::string> states;
-};
 
 struct BatchSettings {
     std::size_t jobs = 1;  // how many at once; 0 for the number of processors

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "HostError.h"
-#include "runner/BatchRun.h"
+#include "runner/BatchPlan.h"
 
 namespace ZYLBatch {
 
 // Whether the job's checked copy is still the file that the run made (IsTheFileWritten), so that
 // a file put in its place is never run. False with the cause, which names the copy.
-bool IsTheCheckedCopy(const BatchJob& job, SystemError& error);
+bool IsTheCheckedCopy(const PlannedJob& job, SystemError& error);
 
 }  // namespace ZYLBatch
