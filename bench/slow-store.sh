@@ -7,15 +7,19 @@
 #   generator cached   the same with ZYL_GENERATOR_LISTING_CACHE, the cache warm, tree unchanged
 #   bfs                bfs TREE -type f
 #   fdfind             fdfind -u -t f . TREE
+# Then, with --changed PCT (1 unless given; 0 skips it), as many rounds again of the generator with
+# the cache against the full walk after PCT % of the directories changed: before each round a new
+# file in every (100/PCT)-th directory (another set each round), then past the cache's window of
+# unknown stamps, the two in turn; the two indexes must be the same bytes.
 # Usage: bench/slow-store.sh --build DIR [--local] [--files N] [--dirs N] [--delay US] [--reps N]
-#                            [--base DIR]
+#                            [--changed PCT] [--base DIR]
 #   --build DIR   the release build tree (bin/ZYLVmoGenerateIdx, bin/ZYLBenchDelayFs)
 #   --local       the same runs on the tree itself, warm, without the latency file system
 #   defaults: 20,000 files in 2,000 directories, 1000 us, 5 rounds, base $ZYL_BENCH_TMP or /var/tmp
 # Needs /dev/fuse and the right to mount; says so and ends with 0 otherwise (a benchmark, not a test).
 set -euo pipefail
 
-build="" local=0 files=20000 dirs=2000 delay=1000 reps=5 base="${ZYL_BENCH_TMP:-/var/tmp}"
+build="" local=0 files=20000 dirs=2000 delay=1000 reps=5 changed=1 base="${ZYL_BENCH_TMP:-/var/tmp}"
 while [ $# -gt 0 ]; do
     case "$1" in
         --build) build="$2"; shift 2 ;;
@@ -24,8 +28,9 @@ while [ $# -gt 0 ]; do
         --dirs) dirs="$2"; shift 2 ;;
         --delay) delay="$2"; shift 2 ;;
         --reps) reps="$2"; shift 2 ;;
+        --changed) changed="$2"; shift 2 ;;
         --base) base="$2"; shift 2 ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
         *) echo "slow-store.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -113,3 +118,32 @@ ratio() { echo "scale=2; $1 / $2" | bc; }
 echo "generator full / bfs:     $(ratio "${med[full]}" "${med[bfs]}")"
 echo "generator full / fdfind:  $(ratio "${med[full]}" "${med[fdfind]}")"
 echo "generator cached / full:  $(ratio "${med[cached]}" "${med[full]}")"
+
+[ "$changed" = 0 ] && exit 0
+# The directories of the tree on its disk (a change there shows through the file system at once).
+mapfile -t all_dirs < <(cd "$work/tree" && find . -type d | sort)
+every=$((100 / changed))
+for ((round = 0; round < reps; round++)); do
+    touched=0
+    for ((d = round % every; d < ${#all_dirs[@]}; d += every)); do
+        : > "$work/tree/${all_dirs[$d]}/new$round.dat"
+        touched=$((touched + 1))
+    done
+    sleep 4  # the changes past the cache's window: each is read once, then trusted
+    for ((i = 0; i < 2; i++)); do
+        if [ $(((i + round) % 2)) = 0 ]; then
+            times[changed_full]+="$(seconds env -u ZYL_GENERATOR_LISTING_CACHE "$generator" "$work/out-full" "$tree") "
+        else
+            times[changed_cached]+="$(seconds env ZYL_GENERATOR_LISTING_CACHE="$cache" "$generator" "$work/out-cached" "$tree") "
+        fi
+    done
+    cmp -s "$work/out-full.ZYLNxoIdx" "$work/out-cached.ZYLNxoIdx" ||
+        echo "slow-store.sh: round $round: the cached index differs from the full walk's" >&2
+done
+echo "after $changed % of the directories changed ($touched of ${#all_dirs[@]} each round, a new file in each):"
+for tool in changed_full changed_cached; do
+    med[$tool]=$(echo "${times[$tool]}" | median)
+    printf '%-18s %8.3f s   (rounds: %s)\n' "${tool#changed_}" "${med[$tool]}" "${times[$tool]}"
+done
+echo "generator cached / full, $changed % changed:  $(ratio "${med[changed_cached]}" "${med[changed_full]}")"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"
