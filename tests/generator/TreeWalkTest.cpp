@@ -13,6 +13,7 @@
 #endif
 
 #include "GeneratorFixture.h"
+#include "ZYLPinnedToOneProcessor.h"
 
 namespace ZYLGeneratorTest {
 namespace {
@@ -138,27 +139,6 @@ TEST_F(TreeWalkTest, HelperThreadsStartOnlyForTreesWithWorkToShare) {
 }
 
 #if defined(__linux__)
-// This thread, and so every program it starts, pinned to the first processor it may run on, until
-// the end of the scope.
-struct PinnedToOneProcessor {
-    PinnedToOneProcessor() {
-        if (sched_getaffinity(0, sizeof before, &before) != 0) return;
-        int first = 0;
-        while (!CPU_ISSET(first, &before)) ++first;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(first, &one);
-        pinned = sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~PinnedToOneProcessor() {
-        if (pinned) sched_setaffinity(0, sizeof before, &before);
-    }
-    PinnedToOneProcessor(const PinnedToOneProcessor&) = delete;
-    PinnedToOneProcessor& operator=(const PinnedToOneProcessor&) = delete;
-    cpu_set_t before{};
-    bool pinned = false;
-};
-
 // A program pinned to one processor (taskset, a container's cpuset) gains nothing from threads:
 // by default the generator runs no more than the processors it may run on.
 TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
@@ -167,7 +147,7 @@ TEST_F(TreeWalkTest, AGeneratorPinnedToOneProcessorWalksAlone) {
     ZYLTest::ScopedEnv show("ZYL_GENERATOR_SHOW_HELPERS", "1");
     GeneratorRun pinned;
     {
-        const PinnedToOneProcessor pin;
+        const ZYLTest::PinnedToOneProcessor pin;
         ASSERT_TRUE(pin.pinned);
         pinned = RunGenerator({Arg(Output()), Arg(root)});
     }
@@ -199,7 +179,7 @@ TEST_F(ColdDiskWalk, AWalkWaitingOnTheDiskStartsHelpersBeyondTheProcessors) {
     GeneratorRun cold;
     std::string warmIndex;
     {
-        const PinnedToOneProcessor pin;
+        const ZYLTest::PinnedToOneProcessor pin;
         ASSERT_TRUE(pin.pinned);
         warm = RunGenerator({Arg(Output()), Arg(root)});
         warmIndex = ZYLTest::ReadFile(IndexFile(Output()));

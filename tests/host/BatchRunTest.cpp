@@ -11,6 +11,7 @@
 #include "ReportField.h"
 #include "ZYLChildProcess.h"
 #include "ZYLExpectedLog.h"
+#include "ZYLPinnedToOneProcessor.h"
 #include "ZYLSystemError.h"
 #include "report/JsonText.h"
 #if !defined(_WIN32)
@@ -2110,21 +2111,15 @@ long long StartMs(const std::string& line) {
 // one processor, one after the other, each starting after the one before ended.
 TEST_F(ManyMachines, JobsZeroCountsTheProcessorsOfTheAffinity) {
     const Args all = Jobs(6);
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor: every count is one";
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
     // The runner inherits the affinity of the thread that starts it.
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ZYLTest::PinnedToOneProcessor pin;
+    ASSERT_TRUE(pin.pinned);
+    if (CPU_COUNT(&pin.before) < 2) GTEST_SKIP() << "one processor: every count is one";
     std::map<std::string, std::string> jobs;
     std::string summary;
     const ProgramRun run =
         RunReported({Path("jobs"), "--jobs", "0"}, Path("r.jsonl"), jobs, summary);
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    pin.Release();
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     std::vector<std::pair<long long, long long>> spans;
     for (const auto& [job, line] : jobs) {

@@ -3,6 +3,7 @@
 // affinity of one processor is in tests/host/BatchRunTest.cpp).
 #include <gtest/gtest.h>
 
+#include "ZYLPinnedToOneProcessor.h"
 #include "ZYLProcessorCount.h"
 #include "ZYLTestSupport.h"
 
@@ -89,18 +90,12 @@ TEST(ProcessorCount, TheSmallestQuotaOfTheCgroupAndItsParents) {
 TEST(ProcessorCount, TheAffinityMaskBoundsTheCount) {
     EXPECT_GE(ZYLSystem::UsableProcessors(), 1u);
 #if defined(__linux__)
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &before)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ZYLTest::PinnedToOneProcessor pin;
+    ASSERT_TRUE(pin.pinned);
     const std::size_t counted = ZYLSystem::UsableProcessors();
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    pin.Release();
     EXPECT_EQ(counted, 1u);
-    EXPECT_LE(ZYLSystem::UsableProcessors(), static_cast<std::size_t>(CPU_COUNT(&before)));
+    EXPECT_LE(ZYLSystem::UsableProcessors(), static_cast<std::size_t>(CPU_COUNT(&pin.before)));
 #endif
 }
 
