@@ -27,16 +27,19 @@ function(zyl_target_options target)
     endif()
 endfunction()
 
-# The C++ runtime linked into the target with its symbols kept private: the host program and the
+# The C++ library linked into the target with its symbols kept private: the host program and the
 # two shared libraries it loads (each with a copy of its own, as the Windows build links every
-# module), so that starting a job maps and relocates no shared libstdc++ and libgcc_s. The
-# interfaces between them pass only types whose code is in the headers, and memory that the one
-# allocates and the other frees goes through the one C library. Sanitizers need the shared runtime.
+# module), so that starting a job maps and relocates no shared libstdc++. The interfaces between
+# them pass only types whose code is in the headers, and memory that the one allocates and the
+# other frees goes through the one C library. The unwinder stays the one shared libgcc_s: memory
+# that runs out in a library is caught by the host, and a copy of the unwinder in each module
+# cannot unwind the frames of another (the catching module's copy aborts, never having been set
+# up). Sanitizers need the shared runtime.
 function(zyl_private_cxx_runtime target)
     if(WIN32 OR ZYL_SANITIZE)
         return()
     endif()
-    set(options -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+    set(options -static-libstdc++ -Wl,--exclude-libs,ALL)
     if(NOT DEFINED ZYL_HAVE_PRIVATE_CXX_RUNTIME)
         include(CheckCXXSourceCompiles)
         set(CMAKE_REQUIRED_LINK_OPTIONS ${options})

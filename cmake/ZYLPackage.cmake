@@ -44,7 +44,7 @@ find_program(ZYL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZYL_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1")
 endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ZYLCPackOptions.cmake.in

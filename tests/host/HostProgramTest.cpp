@@ -164,6 +164,16 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
     }
 }
 
+// Memory that runs out in the job library, whose C++ runtime is its own, is caught by the host
+// (the one failure that passes between them): the job fails with its cause, the host lives on.
+TEST_F(HostProgram, AJobThatRunsOutOfMemoryFailsWithItsCause) {
+    const std::string job = WriteJob("job.job", kJobWithoutInput);
+    const ProgramRun run = Batch({"run", job, "--library", BuildPath(ZYL_OUT_OF_MEMORY_JOB_LIBRARY),
+                                  "--log", File("log.txt")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "ZYLBatch: the job ran out of memory\n");
+}
+
 TEST_F(HostProgram, HelpAndVersion) {
     const ProgramRun help = Batch({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
