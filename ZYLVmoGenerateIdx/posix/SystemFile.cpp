@@ -63,11 +63,14 @@ int Trust(int descriptor, const std::string& path, Failure& distrust) {
 // a directory that others can write to, pointing at a directory of ours that we did not choose.
 int OpenTrusted(const std::string& path, bool create, int& folder, Failure& distrust) {
     folder = -1;
-    // Without the separators at its end, which would have the system follow a link there.
-    const size_t last = path.find_last_not_of('/');
-    const std::string opened = last != std::string::npos ? path.substr(0, last + 1)
-                               : path.empty()            ? "."
-                                                         : "/";
+    // Without the separators and the "." parts at its end, which would have the system follow a
+    // link there: "cache/." is the directory cache, and cache is what must not be a link.
+    std::string opened = path.empty() ? "." : path;
+    for (;;) {
+        while (opened.size() > 1 && opened.back() == '/') opened.pop_back();
+        if (opened.size() < 3 || opened.compare(opened.size() - 2, 2, "/.") != 0) break;
+        opened.resize(opened.size() - 2);
+    }
     const bool made = create && mkdir(opened.c_str(), 0700) == 0;
     if (create && !made && errno != EEXIST) return errno;
     folder = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

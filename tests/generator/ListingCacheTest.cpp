@@ -330,13 +330,22 @@ TEST_F(ListingCacheTest, ACacheDirectoryThatIsALinkIsNotTrusted) {
         return std::string();
     });
     ASSERT_TRUE(fs::is_symlink(link));
+    // However the link is spelt: a separator or a "." after it names the same link.
+    for (const std::string spelling : {"", "/", "/.", "/./", "//.//."}) {
+        SCOPED_TRACE(spelling);
+        m_cacheDirectory = Arg(link) + spelling;
+        std::string shown = Arg(link) + spelling;  // as the warning shows it: a directory
+        if (shown.back() != '/') shown += '/';
+        EXPECT_EQ(ExpectSameAsFullWalk("nothing behind the link"), 0u);
+        EXPECT_EQ(m_errorOutput, "ZYLVmoGenerateIdx: warning: listing cache not trusted \"" +
+                                     shown + "\": it is a symbolic link\n" +
+                                     "ZYLVmoGenerateIdx: listed from cache: 0\n");
+        EXPECT_TRUE(fs::is_empty(mine)) << "written through the link";
+    }
     m_cacheDirectory = link;
     const std::string warning = "ZYLVmoGenerateIdx: warning: listing cache not trusted \"" +
                                 Arg(link) + "/\": it is a symbolic link\n" +
                                 "ZYLVmoGenerateIdx: listed from cache: 0\n";
-    EXPECT_EQ(ExpectSameAsFullWalk("nothing behind the link"), 0u);
-    EXPECT_EQ(m_errorOutput, warning);
-    EXPECT_TRUE(fs::is_empty(mine)) << "written through the link";
 
     // A cache of the user's own behind the link is not read through it, nor replaced.
     m_cacheDirectory = mine;
