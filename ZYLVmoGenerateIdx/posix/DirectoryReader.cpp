@@ -216,6 +216,12 @@ ReadOutcome ReadDirectory(DirectoryJob& job, const std::string& rootPath, Direct
         subdirectories = subdirectories || type == DT_DIR;
         return 0;
     });
+    // Removed while it was read (Linux reads a removed directory as ENOENT): it was empty then.
+    if (error == ENOENT && !root) {
+        listing.Clear();
+        job.opened.reset();
+        return ReadOutcome::read;
+    }
     if (error != 0) {
         Fail(failure, PathOf(rootPath, job.prefix), error);
         if (OutOfDescriptors(error) && listing.Entries().empty()) {

@@ -2,14 +2,17 @@
 // the walk went.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #if defined(__linux__)
 #include <linux/magic.h>
 #include <sched.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 #endif
 
 #include "GeneratorFixture.h"
@@ -232,6 +235,40 @@ TEST_F(TreeWalkTest, DirectoryArgumentThatIsALinkIsWalked) {
                                   "file file\n"
                                   "file sub/file\n"
                                   "end 1 2\n");
+}
+
+// A subdirectory removed while the walk reads it (a cleaner of old files at work beside it) was
+// empty when it went: the walk takes it as empty, as one removed before it was opened, and the
+// index is written. The removal has to land between the open and the read, so many runs try.
+TEST_F(TreeWalkTest, ASubdirectoryRemovedWhileItIsReadIsEmpty) {
+    const fs::path root = m_temp.Path() / "cleaned";
+    Touch(root / "kept");
+    constexpr int kSubdirectories = 500;
+    for (int i = 0; i < kSubdirectories; ++i) fs::create_directories(root / std::to_string(i));
+    std::atomic<bool> done{false};
+    std::thread cleaner([&] {
+        while (!done) {
+            for (int i = 0; i < kSubdirectories && !done; ++i) {
+                const std::string directory = (root / std::to_string(i)).string();
+                rmdir(directory.c_str());
+                mkdir(directory.c_str(), 0755);
+            }
+        }
+    });
+    const std::string expected = ZYLTest::kIndexHeaderLine + DirectoryLine(Arg(root)) +
+                                 "file kept\n"
+                                 "end 1 1\n";
+    int failed = 0;
+    std::string firstFailure;
+    for (int run = 0; run < 100; ++run) {
+        GeneratorRun walk = RunGenerator({Arg(Output()), Arg(root)});
+        if (walk.status != 0 || ZYLTest::ReadFile(IndexFile(Output())) != expected) {
+            if (failed++ == 0) firstFailure = walk.errorOutput;
+        }
+    }
+    done = true;
+    cleaner.join();
+    EXPECT_EQ(failed, 0) << firstFailure;
 }
 #endif
 
