@@ -167,6 +167,9 @@ TEST_F(HostProgram, HostErrorsGiveOneLineStatusTwoAndRunNoJob) {
 // Memory that runs out in the job library, whose C++ runtime is its own, is caught by the host
 // (the one failure that passes between them): the job fails with its cause, the host lives on.
 TEST_F(HostProgram, AJobThatRunsOutOfMemoryFailsWithItsCause) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process at an allocation larger than it supports";
+#endif
     const std::string job = WriteJob("job.job", kJobWithoutInput);
     const ProgramRun run = Batch({"run", job, "--library", BuildPath(ZYL_OUT_OF_MEMORY_JOB_LIBRARY),
                                   "--log", File("log.txt")});
