@@ -53,11 +53,13 @@ if [ "$quick" -eq 1 ]; then
     part "3. starting the generator from a large host" "$bin/ZYLBenchLargeHost" --large-mib=1024 "${gbench[@]}"
     part "4. growth of the environment work" "$bin/ZYLBenchEnvironmentScaling" --max-n=1000 "${gbench[@]}"
     part "5. many jobs in one run, one at a time and at once" bench/batch-runner.sh --jobs-count 60 --files 10 --rounds 3 "$bin"
+    part "5. the runner's memory per job" bench/runner-memory.sh --counts "200 2000" --rounds 1 "$bin"
 else
     part "1. the generator against find, bfs and fd" bench/walkers.sh --generator "$bin/ZYLVmoGenerateIdx"
     part "2. what the host and the library add to a job" "$bin/ZYLBenchJobOverhead"
     part "3. starting the generator from a large host" "$bin/ZYLBenchLargeHost"
     part "4. growth of the environment work" "$bin/ZYLBenchEnvironmentScaling"
     part "5. many jobs in one run, one at a time and at once" bench/batch-runner.sh "$bin"
+    part "5. the runner's memory per job" bench/runner-memory.sh "$bin"
 fi
 exit "$failed"
