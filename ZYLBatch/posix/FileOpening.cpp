@@ -82,9 +82,10 @@ void CloseChildOutput(std::intptr_t handle) {
 void ReleaseChildOutputRoom(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
-    // Cutting a file at its own size frees the blocks past its end.
+    // Cutting a file at its own size frees the blocks past its end. The file made for the job has
+    // one name: a name that has since become another file's hard link leaves that file alone.
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1) {
         (void)!ftruncate(fd, status.st_size);
     }
     close(fd);

@@ -131,13 +131,20 @@ void CloseChildOutput(std::intptr_t handle) {
 }
 
 void ReleaseChildOutputRoom(const std::string& path) {
-    const HANDLE handle = CreateFileW(PathForOpening(path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(PathForOpening(path).c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;
-    // An allocation the size of the file frees what lies past its end.
+    // An allocation the size of the file frees what lies past its end. The file made for the job
+    // is a plain file of one name: a link put in its place, or another file's hard link, is left
+    // alone.
+    BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(handle, &size)) {
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
+        !(information.dwFileAttributes &
+          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+        information.nNumberOfLinks == 1 && GetFileSizeEx(handle, &size)) {
         FILE_ALLOCATION_INFO allocation{};
         allocation.AllocationSize = size;
         SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation);

@@ -2,6 +2,7 @@
 // job's end is judged, the job list of a directory, the run's private files.
 #include <gtest/gtest.h>
 
+#include "FileOpening.h"
 #include "ShownText.h"
 #include "ZYLExpectedLog.h"
 #include "ZYLTestSupport.h"
@@ -454,5 +455,57 @@ TEST(PrivateFiles, MadePrivateWhateverTheUmaskAndKnownAgainByWhatWasMade) {
     EXPECT_FALSE(fs::exists(dir.Path() / "target"));
 #endif
 }
+
+#if defined(__linux__)
+// The room of a job's standard-error file is given back by its name once the job has ended; a name
+// that by then is another file's (a hard link, a link, a FIFO) leaves that file untouched: its
+// time, its own room, and no wait for a reader.
+TEST(ChildOutputRoom, IsGivenBackOnlyInTheFileThatWasMadeForTheJob) {
+    const TempDir dir;
+    const std::string other = Utf8(dir.Path() / "other.dat");
+    const int otherFd = open(other.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(otherFd, 0);
+    const bool roomSet = fallocate(otherFd, FALLOC_FL_KEEP_SIZE, 0, 65536) == 0;
+    close(otherFd);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+    const auto otherFile = [&] {
+        struct stat status {};
+        EXPECT_EQ(stat(other.c_str(), &status), 0);
+        return status;
+    };
+    const struct stat before = otherFile();
+    using Plant = void (*)(const std::string& name, const std::string& other);
+    const std::pair<const char*, Plant> cases[] = {
+        {"a hard link",
+         [](const std::string& name, const std::string& target) {
+             ASSERT_EQ(link(target.c_str(), name.c_str()), 0);
+         }},
+        {"a symbolic link",
+         [](const std::string& name, const std::string& target) {
+             ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+         }},
+        {"a FIFO", [](const std::string& name,
+                      const std::string&) { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }},
+    };
+    for (const auto& [what, plant] : cases) {
+        SCOPED_TRACE(what);
+        const std::string name = Utf8(dir.Path() / "job.stderr");
+        ZYLBatch::SystemError error, noRoom;
+        const std::intptr_t handle = ZYLBatch::OpenChildOutput(name, 65536, error, noRoom);
+        ASSERT_NE(handle, -1) << error.text;
+        ZYLBatch::CloseChildOutput(handle);
+        ASSERT_EQ(unlink(name.c_str()), 0);
+        plant(name, other);
+        ZYLBatch::ReleaseChildOutputRoom(name);
+        const struct stat after = otherFile();
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        if (roomSet) {
+            EXPECT_EQ(after.st_blocks, before.st_blocks);
+        }
+        ASSERT_EQ(unlink(name.c_str()), 0);
+    }
+}
+#endif
 
 }  // namespace
