@@ -257,7 +257,7 @@ class WalkPool {
         --m_busy;
         m_read += visited;
         m_listed += listed;
-        if (look != DiskLook::none && m_diskLooksInARow.Count(look)) {
+        if (m_diskLooksInARow.Count(look)) {
             m_waitsOnDisk.store(true, std::memory_order_relaxed);
         }
         if (!read && !m_failed) {
