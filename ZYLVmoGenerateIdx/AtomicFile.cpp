@@ -26,7 +26,11 @@ void AtomicFile::Discard() {
     m_temporaryPath.clear();
 }
 
-bool AtomicFile::Create(const std::string& path, Failure& failure, bool ownerOnly) {
+bool AtomicFile::Create(const std::string& path, Failure& failure) {
+    return CreateTemporaryFor(path, failure, false);
+}
+
+bool AtomicFile::CreateTemporaryFor(const std::string& path, Failure& failure, bool ownerOnly) {
     m_path = path;
     SystemFile::RemoveTemporaryOnStops();
     const std::string suffix = ".tmp" + SystemFile::ProcessTag() + "-";
@@ -57,7 +61,7 @@ bool AtomicFile::Create(const std::string& path, Failure& failure, bool ownerOnl
 
 bool AtomicFile::Create(DirectoryHandle directory, const std::string& path, Failure& failure) {
     m_directory = directory;
-    return Create(path, failure, true);
+    return CreateTemporaryFor(path, failure, true);
 }
 
 bool AtomicFile::Write(const char* data, size_t size, Failure& failure) {

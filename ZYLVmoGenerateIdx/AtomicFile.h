@@ -22,8 +22,7 @@ class AtomicFile {
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // With ownerOnly, only the owner may read and write the file (SystemFile::CreateTemporary).
-    bool Create(const std::string& path, Failure& failure, bool ownerOnly = false);
+    bool Create(const std::string& path, Failure& failure);
     // A file of the owner's only, path in the open directory (SystemFile::OpenPrivateDirectory),
     // which must stay open until this object ends: created and renamed within what was opened.
     bool Create(DirectoryHandle directory, const std::string& path, Failure& failure);
@@ -32,6 +31,8 @@ class AtomicFile {
     bool Commit(Failure& failure);
 
   private:
+    // With ownerOnly, only the owner may read and write the file (SystemFile::CreateTemporary).
+    bool CreateTemporaryFor(const std::string& path, Failure& failure, bool ownerOnly);
     bool Fail(Failure& failure, const std::string& path, int error);
     void Discard();
 
