@@ -39,11 +39,9 @@ SystemError ErrorFromWindows(unsigned long code, std::string_view subject = {});
 // An errno value for a cause that no system call named, in words of ours ("not a regular file").
 SystemError ErrnoInWords(int code, std::string text);
 
-// A code of the system's own calls: errno on POSIX, GetLastError on Windows.
-SystemError ErrorFromSystem(unsigned long code);
-
-// The same, of a failure about one file or program: subject as for ErrorFromWindows.
-SystemError ErrorFromSystem(unsigned long code, std::string_view subject);
+// A code of the system's own calls: errno on POSIX, GetLastError on Windows; subject, the file or
+// program that the failure is about, as for ErrorFromWindows.
+SystemError ErrorFromSystem(unsigned long code, std::string_view subject = {});
 
 // The calling thread's last failure of a system call, as ErrorFromSystem reads it.
 SystemError LastSystemError();

@@ -12,12 +12,8 @@ std::string ErrorText(ErrorKind kind, unsigned long code, std::string_view) {
     return std::strerror(static_cast<int>(code));
 }
 
-SystemError ErrorFromSystem(unsigned long code) {
-    return ErrorFromErrno(static_cast<int>(code));
-}
-
 SystemError ErrorFromSystem(unsigned long code, std::string_view) {
-    return ErrorFromSystem(code);
+    return ErrorFromErrno(static_cast<int>(code));
 }
 
 SystemError LastSystemError() {

@@ -74,10 +74,6 @@ SystemError ErrorFromSystem(unsigned long code, std::string_view subject) {
     return ErrorFromWindows(code, subject);
 }
 
-SystemError ErrorFromSystem(unsigned long code) {
-    return ErrorFromWindows(code);
-}
-
 SystemError LastSystemError() {
     return ErrorFromWindows(GetLastError());
 }
