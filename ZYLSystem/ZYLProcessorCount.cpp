@@ -72,4 +72,11 @@ std::optional<std::size_t> CgroupProcessorLimit(const std::string& root, const s
     }
 }
 
+std::optional<std::size_t> ProcessCgroupProcessorLimit(const std::string& procSelfCgroup,
+                                                       const std::string& root) {
+    const auto text = ReadSmallFile(procSelfCgroup);
+    const auto path = text ? CgroupV2Path(*text) : std::nullopt;
+    return path ? CgroupProcessorLimit(root, *path) : std::nullopt;
+}
+
 }  // namespace ZYLSystem

@@ -28,4 +28,10 @@ std::optional<std::size_t> CpuMaxProcessors(const std::string& cpuMax);
 // cgroup above it (each directory's cpu.max, read where it stands); none when none sets one.
 std::optional<std::size_t> CgroupProcessorLimit(const std::string& root, const std::string& path);
 
+// The smallest quota over the cgroup v2 of this process, which the file procSelfCgroup (the text
+// of /proc/self/cgroup) names below root, and over those above it; none when the file cannot be
+// read, names no cgroup v2 or none sets a quota.
+std::optional<std::size_t> ProcessCgroupProcessorLimit(const std::string& procSelfCgroup,
+                                                       const std::string& root);
+
 }  // namespace ZYLSystem

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <thread>
 
 #include "ZYLProcessorCount.h"
@@ -29,15 +28,6 @@ std::size_t AffinityProcessors() {
     }
     return 0;
 }
-
-std::optional<std::string> ProcSelfCgroup() {
-    std::FILE* file = std::fopen("/proc/self/cgroup", "rb");
-    if (!file) return std::nullopt;
-    char buffer[4096];
-    const std::size_t size = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
-    return std::string(buffer, size);
-}
 #endif
 
 }  // namespace
@@ -50,12 +40,8 @@ std::size_t UsableProcessors() {
     if (processors == 0) processors = std::thread::hardware_concurrency();
     if (processors == 0) processors = 1;
 #if defined(__linux__)
-    if (const auto text = ProcSelfCgroup()) {
-        if (const auto path = CgroupV2Path(*text)) {
-            const auto limit = CgroupProcessorLimit("/sys/fs/cgroup", *path);
-            if (limit && *limit < processors) processors = *limit;
-        }
-    }
+    const auto limit = ProcessCgroupProcessorLimit("/proc/self/cgroup", "/sys/fs/cgroup");
+    if (limit && *limit < processors) processors = *limit;
 #endif
     return processors;
 }
