@@ -36,6 +36,12 @@ class LineFile {
 
   private:
     static constexpr std::intptr_t kClosed = -1;
+    // Each system's own calls (posix/, win32/): the file opened for Open, with whether it ends at a
+    // line's start; and the one handle closed.
+    static bool OpenSystemFile(const std::string& path, bool append, std::intptr_t& handle,
+                               bool& endedAtLineStart, SystemError& error);
+    static bool CloseSystemFile(std::intptr_t handle, SystemError& error);
+
     std::intptr_t m_handle = kClosed;  // the descriptor, or the Windows handle
     bool m_append = false;
     bool m_endedAtLineStart = true;

@@ -8,14 +8,8 @@
 
 namespace ZYLBatch {
 
-LineFile::~LineFile() {
-    SystemError error;
-    Close(error);
-}
-
-bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
-    SystemError closing;
-    Close(closing);
+bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& handle,
+                              bool& endedAtLineStart, SystemError& error) {
     // Read and write, so that the last byte can be read; a file that may only be written to is
     // opened for that alone.
     const int flags = O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
@@ -25,14 +19,13 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
         error = ErrnoFailure(errno);
         return false;
     }
-    m_handle = fd;
-    m_append = append;
-    m_endedAtLineStart = true;
+    handle = fd;
+    endedAtLineStart = true;
     struct stat status {};
     char last = '\n';
     if (append && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
         pread(fd, &last, 1, status.st_size - 1) == 1) {
-        m_endedAtLineStart = last == '\n';
+        endedAtLineStart = last == '\n';
     }
     return true;
 }
@@ -54,12 +47,9 @@ bool LineFile::Write(const std::string& bytes, SystemError& error) {
     return true;
 }
 
-bool LineFile::Close(SystemError& error) {
-    if (m_handle == kClosed) return true;
-    const int fd = static_cast<int>(m_handle);
-    m_handle = kClosed;
+bool LineFile::CloseSystemFile(std::intptr_t handle, SystemError& error) {
     // A file system that reports a failed write only at the close (NFS) says so here.
-    if (close(fd) != 0 && errno != EINTR) {
+    if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
         error = ErrnoFailure(errno);
         return false;
     }

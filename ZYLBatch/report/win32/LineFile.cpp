@@ -45,14 +45,8 @@ bool WriteAll(HANDLE handle, const std::string& bytes, std::size_t& done, System
 
 }  // namespace
 
-LineFile::~LineFile() {
-    SystemError error;
-    Close(error);
-}
-
-bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
-    SystemError closing;
-    Close(closing);
+bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& opened,
+                              bool& endedAtLineStart, SystemError& error) {
     // Appending: the right to append alone, without the right to write anywhere, makes every
     // WriteFile land at the file's end as one piece. Reading as well, for the last byte; a file
     // that may only be written to is opened for that alone.
@@ -71,9 +65,8 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
         error = ZYLSystem::LastSystemError();
         return false;
     }
-    m_handle = reinterpret_cast<std::intptr_t>(handle);
-    m_append = append;
-    m_endedAtLineStart = true;
+    opened = reinterpret_cast<std::intptr_t>(handle);
+    endedAtLineStart = true;
     LARGE_INTEGER size{};
     if (append && GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
         OVERLAPPED at{};
@@ -81,7 +74,7 @@ bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
         at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
         char last = '\n';
         DWORD read = 0;
-        if (ReadFile(handle, &last, 1, &read, &at) && read == 1) m_endedAtLineStart = last == '\n';
+        if (ReadFile(handle, &last, 1, &read, &at) && read == 1) endedAtLineStart = last == '\n';
     }
     return true;
 }
@@ -103,11 +96,8 @@ bool LineFile::Write(const std::string& bytes, SystemError& error) {
     return written;
 }
 
-bool LineFile::Close(SystemError& error) {
-    if (m_handle == kClosed) return true;
-    const HANDLE handle = AsHandle(m_handle);
-    m_handle = kClosed;
-    if (!CloseHandle(handle)) {
+bool LineFile::CloseSystemFile(std::intptr_t handle, SystemError& error) {
+    if (!CloseHandle(AsHandle(handle))) {
         error = ZYLSystem::LastSystemError();
         return false;
     }
