@@ -115,8 +115,7 @@ std::vector<PlannedJob> PlanBatch(const std::vector<ListedJob>& listed,
         PlannedJob job;
         job.jobFile = listedJob.jobFile;
         job.position = i;
-        const long count = settings.shard ? settings.shard->count : 1;
-        job.part = Shard{static_cast<long>(i % static_cast<std::size_t>(count)) + 1, count};
+        job.part = ShardOf(i, settings.shard ? settings.shard->count : 1);
         job.index = listedJob.index;
         job.content = listedJob.content;
         job.checkedCopy = listedJob.checkedCopy;
@@ -186,12 +185,9 @@ std::string ResumedPartRefusal(const std::vector<std::string>& listed,
     for (const auto& [job, outcome] : report.Jobs()) {
         const auto found = positions.find(EarlierOutcomes::SeparatorBlindName(job));
         if (found == positions.end() || InShard(found->second, *shard)) continue;
-        const long count = shard->count;
-        const Shard now{static_cast<long>(found->second % static_cast<std::size_t>(count)) + 1,
-                        count};
         return reportPath + ": holds " + JsonStringValue(job).value_or(job) +
-               ", which is now a job of part " + ShardText(now) + ", not of this run's part " +
-               ShardText(*shard) + " (the job list changed since)";
+               ", which is now a job of part " + ShardText(ShardOf(found->second, shard->count)) +
+               ", not of this run's part " + ShardText(*shard) + " (the job list changed since)";
     }
     return {};
 }

@@ -35,12 +35,16 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 std::optional<Shard> ResolveShard(const ShardRequest& request, const EnvironmentLookup& lookup,
                                   std::string& cause);
 
-// Whether the position-th job (from 0, in the sorted list) belongs to the shard: the jobs are
-// dealt out in turn, so that every job is in exactly one shard and shards differ by one job at
-// most.
+// The shard of count parts that the position-th job (from 0, in the sorted list) belongs to: the
+// jobs are dealt out in turn, so that every job is in exactly one shard and shards differ by one
+// job at most.
+inline Shard ShardOf(std::size_t position, long count) {
+    return Shard{static_cast<long>(position % static_cast<std::size_t>(count)) + 1, count};
+}
+
+// Whether the position-th job belongs to the shard.
 inline bool InShard(std::size_t position, const Shard& shard) {
-    return position % static_cast<std::size_t>(shard.count) ==
-           static_cast<std::size_t>(shard.index - 1);
+    return ShardOf(position, shard.count).index == shard.index;
 }
 
 // "2/4"
