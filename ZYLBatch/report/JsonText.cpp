@@ -78,6 +78,15 @@ std::optional<char16_t> HexUnit(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+bool JsonStringKeepsWhole(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = ZYLSystem::Utf8SequenceLength(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 std::optional<std::string> JsonStringValue(std::string_view literal) {
     if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
     const std::string_view inside = literal.substr(1, literal.size() - 2);

@@ -13,6 +13,10 @@ namespace ZYLBatch {
 // path holds.
 std::string JsonString(std::string_view text);
 
+// Whether JsonString writes the text whole: every byte of it belongs to a well formed UTF-8
+// sequence, so that none becomes U+FFFD.
+bool JsonStringKeepsWhole(std::string_view text);
+
 // The text that a JSON string literal (double quotes included) stands for, its escapes undone
 // (a "u" escape of four hex digits as UTF-8, a pair of surrogates as one character); none when it
 // is not one literal.

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "HostFiles.h"
-#include "ZYLUtfText.h"
 #include "report/JsonText.h"
 
 namespace ZYLBatch {
@@ -144,20 +143,10 @@ void EarlierOutcomes::ListJobs(const std::vector<std::string>& jobFiles) {
     }
 }
 
-// Whether the report can write the name as it is: a byte that is not UTF-8 becomes U+FFFD there,
-// so that two names that differ only in such bytes are one text in the report.
-static bool WrittenWhole(const std::string& name) {
-    for (std::size_t at = 0; at < name.size();) {
-        const std::size_t length = ZYLSystem::Utf8SequenceLength(name, at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
 bool EarlierOutcomes::SucceededWith(const std::string& jobFile, const std::string& content) const {
-    // The line of a name the report could not write whole may be another job file's.
-    if (!WrittenWhole(jobFile)) return false;
+    // The line of a name the report could not write whole may be another job file's: two names
+    // that differ only in bytes that are not UTF-8 are one text there.
+    if (!JsonStringKeepsWhole(jobFile)) return false;
     const std::string literal = JsonString(jobFile);
     const std::string blindName = SeparatorBlind(literal);
     const auto blind = m_bySeparatorBlindName.find(blindName);
