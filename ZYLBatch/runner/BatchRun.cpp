@@ -116,8 +116,7 @@ class Batch {
             m_report.Write(JobRecordLine(record));
         }
         // --jobs 0: the processors this run may use (its affinity, a container's quota).
-        const std::size_t processors = ZYLSystem::UsableProcessors();
-        std::size_t width = m_settings.jobs == 0 ? processors : m_settings.jobs;
+        std::size_t width = m_settings.jobs == 0 ? ZYLSystem::UsableProcessors() : m_settings.jobs;
         width = std::min({width, m_jobs.size(), HostProcesses::Capacity()});
         for (std::size_t slot = width; slot > 0; --slot) m_freeSlots.push_back(slot - 1);
         MakeStandardOutputBinary();
