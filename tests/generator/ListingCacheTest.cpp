@@ -114,6 +114,17 @@ class ListingCacheTest : public ::testing::Test {
         ZYLTest::WriteFile(CacheFile(), content);
     }
 
+    // Where the root's record (key "0:") begins its four stamps of eight bytes, which its number
+    // of entries follows; npos when the cache has no such record.
+    static size_t RootStampsAt(const std::string& cache) {
+        const std::string key(
+            "\x02"
+            "0:",
+            3);
+        const size_t at = cache.find(key);
+        return at == std::string::npos ? at : at + key.size();
+    }
+
     void MakeSmallTree() {
         for (const char* file : {"a/one", "a/b/two", "a/b/c/three", "d/four", "five"}) {
             Touch(Root() / file);
@@ -372,12 +383,9 @@ TEST_F(ListingCacheTest, ANameNoDirectoryCouldHoldMakesTheWholeCacheUnusable) {
     // Each entry of a listing is its name's size and kind ((size << 1) | 1 for a directory) and
     // its name; the root's record is the one of the key "0:", then four stamps of eight bytes,
     // the number of entries and the entries' size.
-    const size_t key =
-        good.find(std::string("\x02"
-                              "0:",
-                              3));
-    ASSERT_NE(key, std::string::npos);
-    const size_t entries = key + 3 + 32 + 2;
+    const size_t stamps = RootStampsAt(good);
+    ASSERT_NE(stamps, std::string::npos);
+    const size_t entries = stamps + 32 + 2;
     ASSERT_LT(entries, good.size());
     struct Case {
         const char* what;
@@ -427,12 +435,9 @@ TEST_F(ListingCacheTest, ACacheThatDoesNotHoldTogetherIsNotUsed) {
     const std::string good = ZYLTest::ReadFile(CacheFile());
     // The root's record (key "0:"): four stamps of eight bytes, its number of entries (3), the
     // size of its entries (9), then each entry's (size << 1) | kind and name: bxc, p/, qq/.
-    const size_t key =
-        good.find(std::string("\x02"
-                              "0:",
-                              3));
-    ASSERT_NE(key, std::string::npos);
-    const size_t count = key + 3 + 32;
+    const size_t stamps = RootStampsAt(good);
+    ASSERT_NE(stamps, std::string::npos);
+    const size_t count = stamps + 32;
     ASSERT_LT(count + 2 + 9, good.size());
     ASSERT_EQ(good.substr(count, 4), std::string("\x03\x09\x06"
                                                  "b",
@@ -456,7 +461,7 @@ TEST_F(ListingCacheTest, ACacheThatDoesNotHoldTogetherIsNotUsed) {
         {"one record more than the file holds", records, "\x04"},
         {"one record fewer than the file holds", records, "\x02"},
         {"the last record cut short", good.size() - 3, ""},
-        {"cut inside the root's stamps", key + 10, ""},
+        {"cut inside the root's stamps", stamps + 7, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
