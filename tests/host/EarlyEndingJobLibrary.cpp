@@ -3,13 +3,8 @@
 // that a stop ends with 0 (a Unix signal under Wine) looks to the runner.
 #include <cstdlib>
 
+#include "JobLibraryEntry.h"
 #include "platform/ZYLBatchHost.h"
-
-#if defined(_WIN32)
-#define ZYL_TEST_ENTRY extern "C" __declspec(dllexport)
-#else
-#define ZYL_TEST_ENTRY extern "C" __attribute__((visibility("default")))
-#endif
 
 ZYL_TEST_ENTRY int batchmain() {
     if (ZYLBatStatePub* states = ZYLBatStatePub::GetStatePub()) states->PublishState(1);

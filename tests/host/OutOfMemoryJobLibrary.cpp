@@ -5,11 +5,7 @@
 #include <limits>
 #include <new>
 
-#if defined(_WIN32)
-#define ZYL_TEST_ENTRY extern "C" __declspec(dllexport)
-#else
-#define ZYL_TEST_ENTRY extern "C" __attribute__((visibility("default")))
-#endif
+#include "JobLibraryEntry.h"
 
 ZYL_TEST_ENTRY int batchmain() {
     // Called, not a new-expression, so that no compiler leaves the allocation out.
