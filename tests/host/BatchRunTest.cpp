@@ -53,25 +53,10 @@ using Args = std::vector<std::string>;
 
 const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename = y\n";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
-}
-
 using ZYLHostTest::Field;
-
+using ZYLTest::Lines;
 // Standard error as POSIX writes it: a line end on Windows is CR LF.
-std::string WithoutCarriageReturns(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
+using ZYLTest::WithoutCarriageReturns;
 
 class BatchRun : public testing::Test {
   protected:

@@ -17,35 +17,20 @@ using ZYLTest::ProgramRun;
 using ZYLTest::ReadFile;
 using ZYLTest::TempDir;
 using ZYLTest::Utf8;
+using ZYLTest::WithoutCarriageReturns;
 using ZYLTest::WriteFile;
 using Lines = std::vector<std::string>;
 
-// Text without the CR of CR LF, as a program's text output reads on Windows.
-std::string Text(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 std::string Doc(const char* name) {
-    return Text(ReadFile(ZYLTest::RunnableBuildPath(std::string(ZYL_SOURCE_DIR) + "/" + name)));
+    return WithoutCarriageReturns(
+        ReadFile(ZYLTest::RunnableBuildPath(std::string(ZYL_SOURCE_DIR) + "/" + name)));
 }
 
 ProgramRun Batch(const std::vector<std::string>& args) {
     ProgramRun run = ZYLTest::RunProgram(ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM), args);
-    run.out = Text(run.out);
-    run.err = Text(run.err);
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
     return run;
-}
-
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
 }
 
 std::string Joined(const Lines& lines) {
@@ -60,7 +45,7 @@ Lines Block(const std::string& doc, const std::string& heading) {
     EXPECT_NE(section, std::string::npos) << heading;
     const std::size_t open = doc.find("\n```", section == std::string::npos ? 0 : section);
     const std::size_t begin = doc.find('\n', open + 1) + 1;
-    return SplitLines(doc.substr(begin, doc.find("\n```", begin) - begin + 1));
+    return ZYLTest::Lines(doc.substr(begin, doc.find("\n```", begin) - begin + 1));
 }
 
 // A shell transcript: each "$ command" and the lines it printed.
@@ -113,7 +98,7 @@ Lines HelpUsage() {
     const ProgramRun help = Batch({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     Lines usage;
-    for (const std::string& line : SplitLines(help.out)) {
+    for (const std::string& line : ZYLTest::Lines(help.out)) {
         if (line == "Usage:") continue;
         if (line.empty()) break;
         usage.push_back(line.substr(2));
@@ -184,7 +169,7 @@ TEST_F(DocsBatch, TheSampleReportsHaveTheFieldsOfARealOne) {
                      "--report", report})
                   .exitStatus,
               ZYLBatch::kJobFailed);
-    const Lines real = SplitLines(Text(ReadFile(ZYLTest::FromUtf8(report))));
+    const Lines real = ZYLTest::Lines(WithoutCarriageReturns(ReadFile(ZYLTest::FromUtf8(report))));
     ASSERT_EQ(real.size(), 3u);
     const Lines jobKeys = Keys(real[0]);
     const Lines summaryKeys = Keys(real[2]);
@@ -227,7 +212,7 @@ TEST_F(DocsBatch, TheReadmeBatchSampleIsWhatARunPrints) {
     ASSERT_FALSE(steps.empty());
     const std::string command = Replaced(steps[0].first, "/srv", Root());
     ASSERT_EQ(command.compare(0, 13, "ZYLBatch run "), 0) << command;
-    Lines args = SplitLines(Replaced(command.substr(9), " ", "\n"));
+    Lines args = ZYLTest::Lines(Replaced(command.substr(9), " ", "\n"));
     const ProgramRun run = Batch(args);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(WithoutNumbers(run.err),

@@ -83,6 +83,12 @@ void WriteFile(const fs::path& path, const std::string& content);
 // How many times part stands in text, overlapping ones included.
 std::size_t Count(const std::string& text, const std::string& part);
 
+// The lines of text without their "\n"; a last line without one is a line too.
+std::vector<std::string> Lines(const std::string& text);
+
+// Text without the CR of CR LF, as a program's text output reads on Windows.
+std::string WithoutCarriageReturns(std::string text);
+
 // The NUL-separated arguments that the recording generator wrote.
 std::vector<std::string> ReadRecordedArguments(const fs::path& recordFile);
 
