@@ -10,7 +10,7 @@
 # the handles of the program that started them; were that a test, whoever waits for the end of
 # the test's output (CTest, a pipe) would wait for them too. So the server is started here,
 # persistent for a while, with its output and that of the services going to /dev/null, before the
-# program runs.
+# program runs. Wine's own messages are off unless ZYL_WINEDEBUG names some (WINEDEBUG's syntax).
 set -eu
 
 if [ $# -lt 2 ]; then
@@ -25,7 +25,7 @@ case $prefix in
 esac
 
 WINEPREFIX=$prefix
-WINEDEBUG=-all
+WINEDEBUG=${ZYL_WINEDEBUG:--all}
 WINEDLLOVERRIDES="mscoree,mshtml="
 WINEARCH=win64
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES WINEARCH

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
 
 #include "InstalledJob.h"
 #include "ZYLTestEnvironment.h"
@@ -84,7 +85,21 @@ int WinePrefix::Msiexec(const std::string& option, const fs::path& msi,
                         const std::vector<std::string>& properties) const {
     std::vector<std::string> arguments = {option, WinePathText(msi), "/qn"};
     arguments.insert(arguments.end(), properties.begin(), properties.end());
-    return Run("msiexec", arguments).exitStatus;
+    // Wine's installer says in its error lines why it stopped.
+    TestEnvironment environment;
+    environment.Set("ZYL_WINEDEBUG", "-all,err+msi");
+    ProgramRun run = Run("msiexec", arguments);
+    // The package's own actions end a run with success or ERROR_INSTALL_FAILURE; any other status
+    // is Wine's installer failing in itself (seen once, 79 on an upgrade into another folder, and
+    // not again in 300 runs), so such a run is shown and tried once more.
+    if (run.exitStatus != 0 && run.exitStatus != kMsiInstallFailure) {
+        std::cerr << "msiexec " << option << ' ' << msi.string() << " exited with "
+                  << run.exitStatus << "; tried once more. What Wine said:\n"
+                  << run.err;
+        run = Run("msiexec", arguments);
+    }
+    if (run.exitStatus != 0 && run.exitStatus != kMsiInstallFailure) std::cerr << run.err;
+    return run.exitStatus;
 }
 
 std::optional<std::string> WinePrefix::InstallPath() const {
