@@ -1,7 +1,10 @@
 #include "HostCommandLine.h"
 
+#include <cstdint>
+#include <optional>
 #include <set>
 
+#include "ZYLWholeNumber.h"
 #include "job/JobFileNames.h"
 
 namespace ZYLBatch {
@@ -22,20 +25,14 @@ struct OptionSpec {
     StoreValue store;
 };
 
-// Stores a decimal count from low to high, in no more digits than high has; answers the cause
-// when the text is not one, or empty.
+// Stores a decimal count from low to high; answers the cause when the text is not one, or empty.
 std::string StoreCount(const std::string& text, long low, long high, long& count) {
-    const std::string cause =
-        text + ": not a count from " + std::to_string(low) + " to " + std::to_string(high);
-    if (text.empty() || text.size() > std::to_string(high).size()) return cause;
-    // Ten digits overflow a 32-bit long (Windows): the sum is kept in 64 bits.
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return cause;
-        value = value * 10 + (c - '0');
+    const std::optional<std::uint64_t> value = ZYLSystem::ParseWholeNumber(
+        text, static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high));
+    if (!value) {
+        return text + ": not a count from " + std::to_string(low) + " to " + std::to_string(high);
     }
-    if (value < low || value > high) return cause;
-    count = static_cast<long>(value);
+    count = static_cast<long>(*value);
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ZYLWholeNumber.h"
+
 namespace ZYLSystem {
 
 namespace {
@@ -16,13 +18,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
     return std::string(buffer, size);
 }
 
-// A decimal count, all digits, at most 18 of them.
+// A decimal count, all digits, below 10^18.
 std::optional<unsigned long long> Count(const std::string& text) {
-    if (text.empty() || text.size() > 18 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    return std::stoull(text);
+    return ParseWholeNumber(text, 0, 999999999999999999ULL);
 }
 
 }  // namespace

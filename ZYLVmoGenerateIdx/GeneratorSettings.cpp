@@ -1,6 +1,7 @@
 #include "GeneratorSettings.h"
 
 #include "ZYLEnvironment.h"
+#include "ZYLWholeNumber.h"
 
 namespace ZYLGenerator {
 
@@ -56,7 +57,7 @@ bool ReadNumber(const char* name, std::uint64_t least, std::uint64_t most,
     number.reset();
     const std::optional<std::string> value = ZYLSystem::EnvironmentValue(name);
     if (!value) return true;
-    number = ParseWholeNumber(*value, least, most);
+    number = ZYLSystem::ParseWholeNumber(*value, least, most);
     if (number) return true;
     message = std::string(name) + " is \"" + Shown(*value) + "\", not a whole number from " +
               std::to_string(least) + " to " + std::to_string(most);
@@ -64,21 +65,6 @@ bool ReadNumber(const char* name, std::uint64_t least, std::uint64_t most,
 }
 
 }  // namespace
-
-std::optional<std::uint64_t> ParseWholeNumber(std::string_view text, std::uint64_t least,
-                                              std::uint64_t most) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char character : text) {
-        if (character < '0' || character > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(character - '0');
-        // Past most: stop at once, so that no count of digits can wrap around.
-        if (value > most / 10 || digit > most - value * 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (value < least) return std::nullopt;
-    return value;
-}
 
 bool ReadSettings(GeneratorSettings& settings, std::string& message) {
     settings = GeneratorSettings{};

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace ZYLGenerator {
 
@@ -45,11 +44,6 @@ struct SettingVariable {
 };
 constexpr std::size_t kSettingCount = 8;
 extern const SettingVariable kSettingVariables[kSettingCount];
-
-// A whole number of decimal digits alone (no sign, no blank, no other base) from least to most;
-// nothing for any other text, and for a number past most however many digits it has.
-std::optional<std::uint64_t> ParseWholeNumber(std::string_view text, std::uint64_t least,
-                                              std::uint64_t most);
 
 // Every setting from the environment. False with message, which names the variable, its value
 // and what it takes, when a value is not one its setting takes.

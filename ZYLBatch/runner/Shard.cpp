@@ -1,5 +1,9 @@
 #include "runner/Shard.h"
 
+#include <cstdint>
+
+#include "ZYLWholeNumber.h"
+
 namespace ZYLBatch {
 
 namespace {
@@ -9,13 +13,10 @@ constexpr long long kMostParts = 1000000;
 
 // A decimal number without sign or blanks, up to kMostParts * kMostParts.
 std::optional<long long> Decimal(const std::string& text) {
-    if (text.empty() || text.size() > 13) return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    const std::optional<std::uint64_t> value =
+        ZYLSystem::ParseWholeNumber(text, 0, kMostParts * kMostParts);
+    if (!value) return std::nullopt;
+    return static_cast<long long>(*value);
 }
 
 std::optional<long> Count(const std::string& text) {
