@@ -1720,26 +1720,27 @@ TEST_F(ManyMachines, AResumeOntoACutLastLineStartsANewLine) {
     EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "bad.ZYLNxoIdx")) << "bad ran again";
 }
 
-// Shards that append to one report at once, each job's line longer than a pipe's or a stdio
-// buffer's 4 KiB (what its generator wrote on standard error): every line stands whole, each
-// job's once.
-TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
+// Runs that append to one report at once (four lists of jobs, each resuming the report), each
+// job's line longer than a pipe's or a stdio buffer's 4 KiB (what its generator wrote on standard
+// error): every line stands whole, each job's once. (The parts of one split cannot share a report:
+// a part refuses a report that holds another part's line.)
+TEST_F(ManyMachines, LongLinesOfRunsAppendingToOneReportNeverMix) {
     const Args all = Jobs(48);
     const std::string report = Path("shared.jsonl");
     const ScopedEnv reason("ZYL_RECORD_ERROR", std::string(20000, 'w'));
-    constexpr int kShards = 4;
-    std::vector<std::thread> shards;
-    std::vector<int> statuses(kShards, -1);
-    for (int i = 0; i < kShards; ++i) {
-        shards.emplace_back([&, i] {
-            statuses[i] =
-                Batch({"run", Path("jobs"), "--jobs", "4", "--shard",
-                       std::to_string(i + 1) + "/" + std::to_string(kShards), "--resume", report})
-                    .exitStatus;
-        });
+    constexpr std::size_t kRuns = 4;
+    std::vector<std::thread> runs;
+    std::vector<ProgramRun> ended(kRuns);
+    for (std::size_t i = 0; i < kRuns; ++i) {
+        Args args{"run"};
+        for (std::size_t j = i; j < all.size(); j += kRuns) args.push_back(all[j]);
+        args.insert(args.end(), {"--jobs", "4", "--resume", report});
+        runs.emplace_back([&, i, args] { ended[i] = Batch(args); });
     }
-    for (std::thread& shard : shards) shard.join();
-    for (int i = 0; i < kShards; ++i) EXPECT_EQ(statuses[i], 0) << "shard " << i + 1;
+    for (std::thread& run : runs) run.join();
+    for (std::size_t i = 0; i < kRuns; ++i) {
+        EXPECT_EQ(ended[i].exitStatus, 0) << "run " << i + 1 << ": " << ended[i].err.substr(0, 600);
+    }
     const std::string text = ReadFile(ZYLTest::FromUtf8(report));
     std::map<std::string, int> seen;
     std::size_t summaries = 0;
@@ -1754,7 +1755,7 @@ TEST_F(ManyMachines, LongLinesOfShardsAppendingToOneReportNeverMix) {
         EXPECT_GT(line.size(), 20000u) << line.substr(0, 600);
         ++seen[Field(line, "job")];
     }
-    EXPECT_EQ(summaries, static_cast<std::size_t>(kShards));
+    EXPECT_EQ(summaries, kRuns);
     EXPECT_EQ(seen.size(), all.size());
     for (const auto& [job, times] : seen) EXPECT_EQ(times, 1) << job;
 }
