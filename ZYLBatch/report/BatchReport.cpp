@@ -101,23 +101,15 @@ BatchReport::~BatchReport() {
 
 bool BatchReport::Open(const std::string& path, SystemError& error, bool append) {
     m_error = {};
-    if (!m_file.Open(path, append, error)) return false;
-    // A report that a run cut short (SIGKILL, a full disk) may end in a cut line: the first line
-    // of this run starts a line of its own.
-    m_startNewLine = !m_file.EndedAtLineStart();
-    return true;
+    // A line that a run cut short (SIGKILL, a full disk) left unfinished, before this run or
+    // beside it, is ended before the next line of this run.
+    return m_file.Open(path, append, error);
 }
 
 void BatchReport::Write(const std::string& line) {
     if (!m_file.IsOpen()) return;
-    std::string bytes = m_startNewLine ? "\n" : "";
-    bytes += line;
-    bytes += '\n';
     SystemError error;
-    const bool written = m_file.Write(bytes, error);
-    // A line that a full disk cut is ended before the next, should room come back.
-    m_startNewLine = !m_file.EndedAtLineStart();
-    if (!written && !m_error) m_error = error;
+    if (!m_file.Write(line + '\n', error) && !m_error) m_error = error;
 }
 
 bool BatchReport::Close(SystemError& error) {

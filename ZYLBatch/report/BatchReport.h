@@ -74,8 +74,7 @@ class BatchReport {
 
   private:
     LineFile m_file;
-    bool m_startNewLine = false;  // the file ended in a cut line
-    SystemError m_error;          // the first failed write
+    SystemError m_error;  // the first failed write
 };
 
 }  // namespace ZYLBatch

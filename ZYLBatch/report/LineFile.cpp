@@ -10,10 +10,9 @@ LineFile::~LineFile() {
 bool LineFile::Open(const std::string& path, bool append, SystemError& error) {
     SystemError closing;
     Close(closing);
-    bool endedAtLineStart = true;
-    if (!OpenSystemFile(path, append, m_handle, endedAtLineStart, error)) return false;
+    if (!OpenSystemFile(path, append, m_handle, error)) return false;
     m_append = append;
-    m_endedAtLineStart = endedAtLineStart;
+    m_endedAtLineStart = true;
     return true;
 }
 

@@ -22,13 +22,11 @@ class LineFile {
     bool Open(const std::string& path, bool append, SystemError& error);
     bool IsOpen() const { return m_handle != kClosed; }
 
-    // Whether the file ends at a line's start (it is empty, or its last byte is a line end) as it
-    // was opened or as the last write left it: a run cut short may have left its last line
-    // unfinished, and so may a write that a full disk cut.
-    bool EndedAtLineStart() const { return m_endedAtLineStart; }
-
-    // Writes the bytes in one call; only a full disk or a signal can leave a part, which the
-    // next calls write. False with the error (and a part written leaves the file in a line).
+    // Writes the bytes in one call, after a line end when the file does not end at a line's start:
+    // a run cut short (SIGKILL, a full disk) may have left its last line unfinished, a run that
+    // appends beside this one as well, so an appended file is looked at as it ends just before
+    // each write. Only a full disk or a signal can leave a part, which the next calls write.
+    // False with the error (and a part written leaves the file in a line).
     bool Write(const std::string& bytes, SystemError& error);
 
     // False with the error of closing.
@@ -36,15 +34,15 @@ class LineFile {
 
   private:
     static constexpr std::intptr_t kClosed = -1;
-    // Each system's own calls (posix/, win32/): the file opened for Open, with whether it ends at a
-    // line's start; and the one handle closed.
+    // Each system's own calls (posix/, win32/): the file opened for Open, and the one handle
+    // closed.
     static bool OpenSystemFile(const std::string& path, bool append, std::intptr_t& handle,
-                               bool& endedAtLineStart, SystemError& error);
+                               SystemError& error);
     static bool CloseSystemFile(std::intptr_t handle, SystemError& error);
 
     std::intptr_t m_handle = kClosed;  // the descriptor, or the Windows handle
     bool m_append = false;
-    bool m_endedAtLineStart = true;
+    bool m_endedAtLineStart = true;  // as this file's own writes left it
 };
 
 }  // namespace ZYLBatch

@@ -1720,6 +1720,39 @@ TEST_F(ManyMachines, AResumeOntoACutLastLineStartsANewLine) {
     EXPECT_FALSE(fs::exists(m_dir.Path() / "out" / "bad.ZYLNxoIdx")) << "bad ran again";
 }
 
+// A run that appends to a report beside another that is killed in the middle of its line (what
+// this test writes while the first job holds): the first run's next line starts a line of its
+// own, so that the next resume knows its jobs.
+TEST_F(ManyMachines, ALineCutByAnotherRunWhileThisOneAppendsIsEndedFirst) {
+    const Args all = Jobs(2);
+    const std::string report = Path("r.jsonl");
+    const std::string hold = Path("hold");
+    ProgramRun run;
+    {
+        const ScopedEnv holding("ZYL_RECORD_HOLD", hold);
+        std::thread runner([&] {
+            run = Batch({"run", all[0], all[1], "--jobs", "1", "--resume", report});
+        });
+        const fs::path pidFile = ZYLTest::FromUtf8(hold + ".pid");
+        for (int i = 0; i < 6000 && !fs::exists(pidFile); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool held = fs::exists(pidFile);
+        const std::string cut = "{\"job\":\"other.job\",\"outcome\":\"succ";
+        ZYLTest::WriteFile(ZYLTest::FromUtf8(report), ReadFile(ZYLTest::FromUtf8(report)) + cut);
+        ZYLTest::WriteFile(ZYLTest::FromUtf8(hold), "");
+        runner.join();
+        ASSERT_TRUE(held) << "no generator started";
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        const std::vector<std::string> lines = Lines(ReadFile(ZYLTest::FromUtf8(report)));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), cut), lines.end());
+    }
+    std::map<std::string, std::string> jobs;
+    std::string summary;
+    EXPECT_EQ(RunReported({all[0], all[1], "--resume", report}, "", jobs, summary).exitStatus, 0);
+    EXPECT_EQ(Field(summary, "already_succeeded"), "2") << summary;
+}
+
 // Runs that append to one report at once (four lists of jobs, each resuming the report), each
 // job's line longer than a pipe's or a stdio buffer's 4 KiB (what its generator wrote on standard
 // error): every line stands whole, each job's once. (The parts of one split cannot share a report:

@@ -8,8 +8,23 @@
 
 namespace ZYLBatch {
 
+namespace {
+
+// Whether the file ends at a line's start as it stands now (it is empty, or its last byte is a
+// line end); known when that cannot be read (a file that may only be written to).
+bool EndsAtLineStart(int fd, bool known) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return known;
+    if (status.st_size == 0) return true;
+    char last = '\n';
+    if (pread(fd, &last, 1, status.st_size - 1) != 1) return known;
+    return last == '\n';
+}
+
+}  // namespace
+
 bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& handle,
-                              bool& endedAtLineStart, SystemError& error) {
+                              SystemError& error) {
     // Read and write, so that the last byte can be read; a file that may only be written to is
     // opened for that alone.
     const int flags = O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
@@ -20,21 +35,17 @@ bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_
         return false;
     }
     handle = fd;
-    endedAtLineStart = true;
-    struct stat status {};
-    char last = '\n';
-    if (append && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        pread(fd, &last, 1, status.st_size - 1) == 1) {
-        endedAtLineStart = last == '\n';
-    }
     return true;
 }
 
 bool LineFile::Write(const std::string& bytes, SystemError& error) {
+    const int fd = static_cast<int>(m_handle);
+    if (m_append) m_endedAtLineStart = EndsAtLineStart(fd, m_endedAtLineStart);
+    const std::string afterLineEnd = m_endedAtLineStart ? std::string() : "\n" + bytes;
+    const std::string& whole = m_endedAtLineStart ? bytes : afterLineEnd;
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            write(static_cast<int>(m_handle), bytes.data() + done, bytes.size() - done);
+    while (done < whole.size()) {
+        const ssize_t written = write(fd, whole.data() + done, whole.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             error = ErrnoFailure(written < 0 ? errno : ENOSPC);
@@ -43,7 +54,7 @@ bool LineFile::Write(const std::string& bytes, SystemError& error) {
         }
         done += static_cast<std::size_t>(written);
     }
-    if (!bytes.empty()) m_endedAtLineStart = bytes.back() == '\n';
+    if (!whole.empty()) m_endedAtLineStart = whole.back() == '\n';
     return true;
 }
 

@@ -43,10 +43,25 @@ bool WriteAll(HANDLE handle, const std::string& bytes, std::size_t& done, System
     return true;
 }
 
+// Whether the file ends at a line's start as it stands now (it is empty, or its last byte is a
+// line end); known when that cannot be read (a file that may only be written to).
+bool EndsAtLineStart(HANDLE handle, bool known) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) return known;
+    if (size.QuadPart == 0) return true;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+    char last = '\n';
+    DWORD read = 0;
+    if (!ReadFile(handle, &last, 1, &read, &at) || read != 1) return known;
+    return last == '\n';
+}
+
 }  // namespace
 
 bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& opened,
-                              bool& endedAtLineStart, SystemError& error) {
+                              SystemError& error) {
     // Appending: the right to append alone, without the right to write anywhere, makes every
     // WriteFile land at the file's end as one piece. Reading as well, for the last byte; a file
     // that may only be written to is opened for that alone.
@@ -66,33 +81,26 @@ bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_
         return false;
     }
     opened = reinterpret_cast<std::intptr_t>(handle);
-    endedAtLineStart = true;
-    LARGE_INTEGER size{};
-    if (append && GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
-        at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
-        char last = '\n';
-        DWORD read = 0;
-        if (ReadFile(handle, &last, 1, &read, &at) && read == 1) endedAtLineStart = last == '\n';
-    }
     return true;
 }
 
 bool LineFile::Write(const std::string& bytes, SystemError& error) {
     // A system that appends as a seek to the end and a write (Wine) needs the appending runs to
-    // take turns: each holds one lock of the file while it writes. Where the lock cannot be had,
-    // the write goes on without it.
+    // take turns: each holds one lock of the file while it looks at its end and writes. Where the
+    // lock cannot be had, the write goes on without it.
     OVERLAPPED lock = AppendLock();
     const bool locked =
         m_append && LockFileEx(AsHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
+    if (m_append) m_endedAtLineStart = EndsAtLineStart(AsHandle(m_handle), m_endedAtLineStart);
+    const std::string afterLineEnd = m_endedAtLineStart ? std::string() : "\n" + bytes;
+    const std::string& whole = m_endedAtLineStart ? bytes : afterLineEnd;
     std::size_t done = 0;
-    const bool written = WriteAll(AsHandle(m_handle), bytes, done, error);
+    const bool written = WriteAll(AsHandle(m_handle), whole, done, error);
     if (locked) {
         lock = AppendLock();
         UnlockFileEx(AsHandle(m_handle), 0, 1, 0, &lock);
     }
-    if (done > 0) m_endedAtLineStart = bytes[done - 1] == '\n';
+    if (done > 0) m_endedAtLineStart = whole[done - 1] == '\n';
     return written;
 }
 
