@@ -31,7 +31,10 @@ std::optional<long long> Variable(const EnvironmentLookup& lookup, const char* n
     const char* value = lookup(name);
     if (!value) return std::nullopt;
     const std::optional<long long> number = Decimal(value);
-    if (!number) cause = std::string(name) + "=" + value + ": not a number";
+    if (!number) {
+        cause = std::string(name) + "=" + value + ": not a whole number from 0 to " +
+                std::to_string(kMostParts * kMostParts);
+    }
     return number;
 }
 
@@ -90,9 +93,8 @@ std::optional<ShardRequest> ParseShard(const std::string& text, std::string& cau
             return request;
         }
     }
-    cause = text +
-            ": not a shard (I/N with I from 1 to N, auto for a Slurm job array, auto/N for "
-            "JOB_COMPLETION_INDEX of N)";
+    cause = text + ": not a shard (I/N with N from 1 to " + std::to_string(kMostParts) +
+            " and I from 1 to N, auto for a Slurm job array, auto/N for JOB_COMPLETION_INDEX of N)";
     return std::nullopt;
 }
 

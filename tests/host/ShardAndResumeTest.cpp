@@ -57,6 +57,10 @@ TEST(Shard, FromTheCommandLineOrTheSchedulersEnvironment) {
         {"a/4", {}, "error: a/4: not a shard"},
         {"99999999999999999999/4", {}, "error: 99999999999999999999/4: not a shard"},
         {"", {}, "error: : not a shard"},
+        // Past the most parts: the message says how many there may be.
+        {"1/1000000", {}, "1/1000000"},
+        {"1/1000001", {}, "error: 1/1000001: not a shard (I/N with N from 1 to 1000000"},
+        {"auto/1000001", {}, "error: auto/1000001: not a shard (I/N with N from 1 to 1000000"},
         // --array=0-3: ids from 0.
         {"auto", SlurmArray("0", "0", "3", "1", "4"), "1/4"},
         {"auto", SlurmArray("3", "0", "3", "1", "4"), "4/4"},
@@ -82,6 +86,13 @@ TEST(Shard, FromTheCommandLineOrTheSchedulersEnvironment) {
         {"auto/3", {{"JOB_COMPLETION_INDEX", "2"}}, "3/3"},
         {"auto/3", {{"JOB_COMPLETION_INDEX", "3"}}, "error: JOB_COMPLETION_INDEX=3"},
         {"auto/3", {{"JOB_COMPLETION_INDEX", "-1"}}, "error: JOB_COMPLETION_INDEX=-1"},
+        // A number past what the variables may hold is a number still: the message gives the range.
+        {"auto/3",
+         {{"JOB_COMPLETION_INDEX", "1000000000001"}},
+         "error: JOB_COMPLETION_INDEX=1000000000001: not a whole number from 0 to 1000000000000"},
+        {"auto", SlurmArray("99999999999999999999", "0", "3", "1", "4"),
+         "error: SLURM_ARRAY_TASK_ID=99999999999999999999: not a whole number from 0 to "
+         "1000000000000"},
         {"auto/3", {}, "error: neither JOB_COMPLETION_INDEX nor SLURM_ARRAY_TASK_ID"},
         {"auto/4", SlurmArray("1", "0", "3", "1", "4"), "2/4"},
         {"auto/3", SlurmArray("1", "0", "3", "1", "4"), "error: SLURM_ARRAY_TASK_COUNT=4"},
