@@ -14,6 +14,7 @@
 #include "ZYLSystemPath.h"
 #include "ZYLUtfText.h"
 #include "ZYLWindowsCommandLine.h"
+#include "ZYLWindowsProcess.h"
 
 namespace ZYLSystem {
 
@@ -175,18 +176,10 @@ SystemError StartProgram(const ProgramStart& start, StartedProgram& started) {
     }
     PROCESS_INFORMATION process = {};
     const std::wstring program = SystemPath(WideFromUtf8(start.program));
-    // ERROR_INTERNAL_ERROR: the new process died while the system laid it out, before anything of
-    // the program ran (it is created suspended). Wine without its preloader does so now and then,
-    // when the address it keeps for the shared user data is already taken in the new process; a
-    // start tried again lays the process out anew.
-    constexpr int kStartAttempts = 4;
-    BOOL created = FALSE;
-    for (int attempt = 0; attempt < kStartAttempts && !created; ++attempt) {
-        created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inherit,
-                                 flags, nullptr, nullptr, &startup.StartupInfo, &process);
-        if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    if (!CreateProcessLaidOut(program.c_str(), commandLine.data(), inherit, flags,
+                              &startup.StartupInfo, &process)) {
+        return ErrorFromWindows(GetLastError(), start.program);
     }
-    if (!created) return ErrorFromWindows(GetLastError(), start.program);
     if (HANDLE job = KillOnCloseJob()) AssignProcessToJobObject(job, process.hProcess);
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);

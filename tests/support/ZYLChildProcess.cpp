@@ -9,6 +9,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "ZYLWindowsProcess.h"
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -89,8 +91,8 @@ bool LaunchSuspended(const fs::path& program, const std::vector<std::string>& ar
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = error;
     process = PROCESS_INFORMATION{};
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                          CREATE_SUSPENDED, nullptr, nullptr, &startup, &process) != FALSE;
+    return ZYLSystem::CreateProcessLaidOut(program.c_str(), commandLine.data(), TRUE,
+                                           CREATE_SUSPENDED, &startup, &process) != FALSE;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <shellapi.h>
 
 #include "ZYLUtfText.h"
+#include "ZYLWindowsProcess.h"
 #endif
 
 namespace {
@@ -47,8 +48,8 @@ Elements RuntimeSplit(const std::string& line) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(ZYLTest::RecordingGenerator().c_str(), commandLine.data(), nullptr, nullptr,
-                        FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!ZYLSystem::CreateProcessLaidOut(ZYLTest::RecordingGenerator().c_str(), commandLine.data(),
+                                         FALSE, 0, &startup, &process)) {
         return {"(not started)"};
     }
     WaitForSingleObject(process.hProcess, INFINITE);

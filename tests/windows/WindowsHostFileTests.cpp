@@ -15,6 +15,7 @@
 #include "ZYLSystemError.h"
 #include "ZYLTestSupport.h"
 #include "ZYLWindowsCommandLine.h"
+#include "ZYLWindowsProcess.h"
 #include "runner/PrivateFiles.h"
 
 namespace {
@@ -106,8 +107,8 @@ DWORD BatchWithHandles(const Args& arguments, HANDLE input, HANDLE output, HANDL
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!ZYLSystem::CreateProcessLaidOut(program.c_str(), commandLine.data(), TRUE, 0, &startup,
+                                         &process)) {
         return static_cast<DWORD>(-1);
     }
     CloseHandle(process.hThread);

@@ -18,6 +18,7 @@
 
 #include "ZYLChildProcess.h"
 #include "ZYLTestSupport.h"
+#include "ZYLWindowsProcess.h"
 #include "platform/ZYLFoundation.h"
 #include "runner/HostProcesses.h"
 
@@ -161,8 +162,8 @@ TEST_F(WindowsProcessTest, TheProgramEndsWithItsCaller) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION hostProcess{};
-    ASSERT_TRUE(CreateProcessW(host.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &startup, &hostProcess));
+    ASSERT_TRUE(ZYLSystem::CreateProcessLaidOut(host.c_str(), commandLine.data(), FALSE, 0,
+                                                &startup, &hostProcess));
     CloseHandle(hostProcess.hThread);
 
     const fs::path pidFile = ZYLTest::FromUtf8(ZYLTest::Utf8(hold) + ".pid");
@@ -207,8 +208,8 @@ TEST_F(WindowsProcessTest, TheRunnersJobHostsEndWithIt) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION runner{};
-    ASSERT_TRUE(CreateProcessW(runnerProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                               0, nullptr, nullptr, &startup, &runner));
+    ASSERT_TRUE(ZYLSystem::CreateProcessLaidOut(runnerProgram.c_str(), commandLine.data(), FALSE, 0,
+                                                &startup, &runner));
     CloseHandle(runner.hThread);
     const bool held = HeldWithinTheBound(hold);
     HANDLE generator = nullptr;
