@@ -32,6 +32,8 @@ TEST_F(ProgressTest, ErrorOutputThatIsNoTerminalGetsNothing) {
 
 #if !defined(_WIN32)
 TEST_F(ProgressTest, TerminalSeesTheCountsAndTheLineClearedAtTheEnd) {
+    const std::string noTerminal = ZYLTest::PseudoTerminalSkipReason();
+    if (!noTerminal.empty()) GTEST_SKIP() << noTerminal;
     GeneratorRun plain = RunGenerator(Args());
     ASSERT_EQ(plain.status, 0);
     const std::string expectedIndex = Index();

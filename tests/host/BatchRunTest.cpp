@@ -578,6 +578,8 @@ TEST_F(BatchRun, AJobsStandardErrorHoldsNothingOfTheJobBeforeItInItsSlot) {
 // writes (which then starts at the line's start), and left standing with the last counts, and
 // after it the line that says how many did not succeed, as off a terminal.
 TEST_F(BatchRun, ATerminalSeesOneProgressLineRedrawnInPlace) {
+    const std::string noTerminal = ZYLTest::PseudoTerminalSkipReason();
+    if (!noTerminal.empty()) GTEST_SKIP() << noTerminal;
     const std::string realRoot =
         Utf8(ZYLTest::MakeInstallRoot(m_dir.Path() / "real", ZYLTest::RealGenerator()));
     const ScopedEnv installPath("ZYLInstallPath", realRoot);

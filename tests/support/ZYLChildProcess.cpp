@@ -318,6 +318,16 @@ ErrorOutputRun RunWithOpenFileLimit(const fs::path& program,
     return CollectUntilEnd(channel[0], child);
 }
 
+std::string PseudoTerminalSkipReason() {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        return std::string("no pseudo-terminal here (posix_openpt: ") + std::strerror(errno) +
+               "): mount devpts on /dev/pts";
+    }
+    close(terminal);
+    return {};
+}
+
 ErrorOutputRun RunWithTerminalErrorOutput(const fs::path& program,
                                           const std::vector<std::string>& arguments) {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

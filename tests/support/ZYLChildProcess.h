@@ -102,6 +102,9 @@ ErrorOutputRun RunWithOpenFileLimit(const std::filesystem::path& program,
 // pseudo-terminal, whose other side the output is read from.
 ErrorOutputRun RunWithTerminalErrorOutput(const std::filesystem::path& program,
                                           const std::vector<std::string>& arguments);
+
+// Why no pseudo-terminal can be had here (a chroot or container without /dev/pts), or "".
+std::string PseudoTerminalSkipReason();
 #endif
 
 }  // namespace ZYLTest
