@@ -8,21 +8,6 @@
 
 namespace ZYLBatch {
 
-namespace {
-
-// Whether the file ends at a line's start as it stands now (it is empty, or its last byte is a
-// line end); known when that cannot be read (a file that may only be written to).
-bool EndsAtLineStart(int fd, bool known) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return known;
-    if (status.st_size == 0) return true;
-    char last = '\n';
-    if (pread(fd, &last, 1, status.st_size - 1) != 1) return known;
-    return last == '\n';
-}
-
-}  // namespace
-
 bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& handle,
                               SystemError& error) {
     // Read and write, so that the last byte can be read; a file that may only be written to is
@@ -38,23 +23,36 @@ bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_
     return true;
 }
 
-bool LineFile::Write(const std::string& bytes, SystemError& error) {
-    const int fd = static_cast<int>(m_handle);
-    if (m_append) m_endedAtLineStart = EndsAtLineStart(fd, m_endedAtLineStart);
-    const std::string afterLineEnd = m_endedAtLineStart ? std::string() : "\n" + bytes;
-    const std::string& whole = m_endedAtLineStart ? bytes : afterLineEnd;
-    std::size_t done = 0;
-    while (done < whole.size()) {
-        const ssize_t written = write(fd, whole.data() + done, whole.size() - done);
+// O_APPEND lands each write at the file's end as one piece: the appending runs take no turns.
+bool LineFile::TakeAppendTurn(std::intptr_t) {
+    return false;
+}
+
+void LineFile::GiveAppendTurn(std::intptr_t) {}
+
+bool LineFile::EndsAtLineStart(std::intptr_t handle, bool known) {
+    const int fd = static_cast<int>(handle);
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return known;
+    if (status.st_size == 0) return true;
+    char last = '\n';
+    if (pread(fd, &last, 1, status.st_size - 1) != 1) return known;
+    return last == '\n';
+}
+
+bool LineFile::WriteAll(std::intptr_t handle, const std::string& bytes, std::size_t& done,
+                        SystemError& error) {
+    done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            write(static_cast<int>(handle), bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             error = ErrnoFailure(written < 0 ? errno : ENOSPC);
-            if (done > 0) m_endedAtLineStart = false;
             return false;
         }
         done += static_cast<std::size_t>(written);
     }
-    if (!whole.empty()) m_endedAtLineStart = whole.back() == '\n';
     return true;
 }
 

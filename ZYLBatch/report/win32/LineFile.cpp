@@ -23,41 +23,6 @@ OVERLAPPED AppendLock() {
     return at;
 }
 
-// The bytes in as few calls as the system takes.
-bool WriteAll(HANDLE handle, const std::string& bytes, std::size_t& done, SystemError& error) {
-    done = 0;
-    while (done < bytes.size()) {
-        const DWORD wanted =
-            static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data() + done, wanted, &written, nullptr)) {
-            error = ZYLSystem::LastSystemError();
-            return false;
-        }
-        if (written == 0) {
-            error = ZYLSystem::ErrorFromSystem(ERROR_DISK_FULL);
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// Whether the file ends at a line's start as it stands now (it is empty, or its last byte is a
-// line end); known when that cannot be read (a file that may only be written to).
-bool EndsAtLineStart(HANDLE handle, bool known) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) return known;
-    if (size.QuadPart == 0) return true;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
-    char last = '\n';
-    DWORD read = 0;
-    if (!ReadFile(handle, &last, 1, &read, &at) || read != 1) return known;
-    return last == '\n';
-}
-
 }  // namespace
 
 bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_t& opened,
@@ -84,24 +49,50 @@ bool LineFile::OpenSystemFile(const std::string& path, bool append, std::intptr_
     return true;
 }
 
-bool LineFile::Write(const std::string& bytes, SystemError& error) {
-    // A system that appends as a seek to the end and a write (Wine) needs the appending runs to
-    // take turns: each holds one lock of the file while it looks at its end and writes. Where the
-    // lock cannot be had, the write goes on without it.
+// A system that appends as a seek to the end and a write (Wine) needs the appending runs to take
+// turns: each holds one lock of the file while it looks at its end and writes. Where the lock
+// cannot be had, the write goes on without it.
+bool LineFile::TakeAppendTurn(std::intptr_t handle) {
     OVERLAPPED lock = AppendLock();
-    const bool locked =
-        m_append && LockFileEx(AsHandle(m_handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock);
-    if (m_append) m_endedAtLineStart = EndsAtLineStart(AsHandle(m_handle), m_endedAtLineStart);
-    const std::string afterLineEnd = m_endedAtLineStart ? std::string() : "\n" + bytes;
-    const std::string& whole = m_endedAtLineStart ? bytes : afterLineEnd;
-    std::size_t done = 0;
-    const bool written = WriteAll(AsHandle(m_handle), whole, done, error);
-    if (locked) {
-        lock = AppendLock();
-        UnlockFileEx(AsHandle(m_handle), 0, 1, 0, &lock);
+    return LockFileEx(AsHandle(handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock) != 0;
+}
+
+void LineFile::GiveAppendTurn(std::intptr_t handle) {
+    OVERLAPPED lock = AppendLock();
+    UnlockFileEx(AsHandle(handle), 0, 1, 0, &lock);
+}
+
+bool LineFile::EndsAtLineStart(std::intptr_t handle, bool known) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(AsHandle(handle), &size)) return known;
+    if (size.QuadPart == 0) return true;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+    char last = '\n';
+    DWORD read = 0;
+    if (!ReadFile(AsHandle(handle), &last, 1, &read, &at) || read != 1) return known;
+    return last == '\n';
+}
+
+bool LineFile::WriteAll(std::intptr_t handle, const std::string& bytes, std::size_t& done,
+                        SystemError& error) {
+    done = 0;
+    while (done < bytes.size()) {
+        const DWORD wanted =
+            static_cast<DWORD>((std::min<std::size_t>)(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(handle), bytes.data() + done, wanted, &written, nullptr)) {
+            error = ZYLSystem::LastSystemError();
+            return false;
+        }
+        if (written == 0) {
+            error = ZYLSystem::ErrorFromSystem(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
     }
-    if (done > 0) m_endedAtLineStart = whole[done - 1] == '\n';
-    return written;
+    return true;
 }
 
 bool LineFile::CloseSystemFile(std::intptr_t handle, SystemError& error) {
