@@ -56,18 +56,15 @@ std::string JobRecordLine(const JobRecord& record) {
         states += std::to_string(record.states[i]);
     }
     states += ']';
-    std::optional<long long> status;
-    if (record.exitStatus) status = *record.exitStatus;
-    std::optional<long long> answer;
-    if (record.answer) answer = *record.answer;
     std::optional<long long> signal;
     if (record.signal != 0) signal = record.signal;
     std::optional<long long> duration;
     if (started) duration = record.duration.count();
     return std::string("{\"job\":") + JsonString(record.jobFile) + ",\"outcome\":\"" +
            OutcomeName(record.outcome) + "\",\"cause\":" + OptionalText(record.cause) +
-           ",\"status\":" + OptionalNumber(status) + ",\"signal\":" + OptionalNumber(signal) +
-           ",\"answer\":" + OptionalNumber(answer) + ",\"states\":" + states +
+           ",\"status\":" + OptionalNumber(record.exitStatus) +
+           ",\"signal\":" + OptionalNumber(signal) +
+           ",\"answer\":" + OptionalNumber(record.answer) + ",\"states\":" + states +
            ",\"index\":" + OptionalText(record.index) +
            ",\"command\":" + OptionalText(record.command) + ",\"log\":" + OptionalText(record.log) +
            ",\"stderr\":" + OptionalText(record.errorOutput) +
