@@ -6,13 +6,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "ZYLCoverage.h"
+#include "ZYLWholeNumber.h"
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -84,13 +87,16 @@ void EndWithParent() {
     const std::string text = value;
     unsetenv(kEndWithParentVariable);
 #if defined(__linux__)
-    char* after = nullptr;
-    const long parent = std::strtol(text.c_str(), &after, 10);
-    if (after == text.c_str() || *after != '/') return;  // no starter's request
-    char* last = nullptr;
-    const unsigned long long startTime = std::strtoull(after + 1, &last, 10);
-    if (last == after + 1 || *last != '\0' || parent <= 1 || parent > INT_MAX) return;
-    const std::string starter = std::to_string(parent);
+    // Any text but EndWithStarter's is no starter's request.
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return;
+    const std::string_view fields = text;
+    const std::optional<std::uint64_t> parent =
+        ParseWholeNumber(fields.substr(0, slash), 2, INT_MAX);
+    const std::optional<std::uint64_t> startTime =
+        ParseWholeNumber(fields.substr(slash + 1), 0, UINT64_MAX);
+    if (!parent || !startTime) return;
+    const std::string starter = std::to_string(*parent);
     struct sigaction term {};
     sigaction(SIGTERM, nullptr, &term);
     const int signalNumber =
@@ -100,22 +106,22 @@ void EndWithParent() {
         kill(getpid(), signalNumber);
         _exit(128 + signalNumber);
     };
-    if (getppid() == static_cast<pid_t>(parent)) {
+    if (getppid() == static_cast<pid_t>(*parent)) {
         if (prctl(PR_SET_PDEATHSIG, signalNumber) != 0) return;
         // A parent that ended before the request was made sent nothing: the process was handed to
         // another parent already.
-        if (getppid() != static_cast<pid_t>(parent)) end();
+        if (getppid() != static_cast<pid_t>(*parent)) end();
         return;
     }
     // Another parent: a wrapper of a starter that still runs, or the heir of a starter that has
     // ended (the system hands its children to one of its ancestors, which started no later than
     // it). Only a starter known to have ended, and only under such an heir, ends the program; a
     // value that names some other process (set by hand) does not.
-    if (startTime == 0) return;
+    if (*startTime == 0) return;
     const std::optional<ProcessState> heir = StateOf(std::to_string(getppid()));
-    if (!heir || heir->startTime > startTime) return;
+    if (!heir || heir->startTime > *startTime) return;
     const std::optional<ProcessState> state = StateOf(starter);
-    if (!state || !state->running || state->startTime != startTime) end();
+    if (!state || !state->running || state->startTime != *startTime) end();
 #endif
 }
 
