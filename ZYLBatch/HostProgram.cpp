@@ -102,6 +102,16 @@ bool CloseOutput(HostOutput& output) {
     return true;
 }
 
+// Where the jobs' logs and states go, as the command names the files or their directories.
+PlanSettings OutputPlacement(const HostCommand& command) {
+    PlanSettings settings;
+    settings.logDir = command.logDir;
+    settings.stateDir = command.stateDir;
+    settings.log = command.log;
+    settings.state = command.state;
+    return settings;
+}
+
 bool MakeDirectory(const std::optional<std::string>& directory) {
     SystemError error;
     if (!directory || MakeDirectories(*directory, error)) return true;
@@ -114,15 +124,11 @@ int RunJobFileInThisProcess(const HostCommand& command, const std::string& path)
     // Everything that can fail before the job is checked first: a host error runs no job and
     // touches neither the log nor the state file.
     const JobFileRead read = ReadJobFileOnce(path);
-    PlanSettings planSettings;
-    planSettings.logDir = command.logDir;
-    planSettings.stateDir = command.stateDir;
-    planSettings.log = command.log;
-    planSettings.state = command.state;
     // One job shares its files with no other: its paths are their own keys.
-    const PlannedJob job = PlanBatch({ListedJobOf(command.jobName ? *command.jobName : path, read)},
-                                     planSettings, [](const std::string& file) { return file; })
-                               .front();
+    const PlannedJob job =
+        PlanBatch({ListedJobOf(command.jobName ? *command.jobName : path, read)},
+                  OutputPlacement(command), [](const std::string& file) { return file; })
+            .front();
     if (job.action == PlannedJob::Action::Invalid) return HostError(job.message);
     // A job file that a batch run has already checked gives no warnings again.
     if (!command.jobName) WarnOfUnknownNames(job.jobFile, read.names);
@@ -258,7 +264,7 @@ int RunBatchOfJobFiles(const HostCommand& command, const std::vector<std::string
     if (command.repeat != 1) return HostError("--repeat: takes one job file");
     if (command.jobName) return HostError("--job-name: names one job file");
     BatchSettings settings;
-    PlanSettings planSettings;
+    PlanSettings planSettings = OutputPlacement(command);
     if (command.shard) {
         std::string cause;
         planSettings.shard = ResolveShard(*command.shard, ZYLGetEnvLookup, cause);
@@ -306,10 +312,6 @@ int RunBatchOfJobFiles(const HostCommand& command, const std::vector<std::string
     const std::optional<std::string> path = LoadLibrary(command, library);
     if (!path) return kHostError;
     // The directories before the plan: their file systems tell how they compare names.
-    planSettings.logDir = command.logDir;
-    planSettings.stateDir = command.stateDir;
-    planSettings.log = command.log;
-    planSettings.state = command.state;
     if (!command.dryRun && (!MakeDirectory(command.logDir) || !MakeDirectory(command.stateDir))) {
         return kHostError;
     }
