@@ -125,6 +125,16 @@ class ListingCacheTest : public ::testing::Test {
         return at == std::string::npos ? at : at + key.size();
     }
 
+    // A root of three entries, bxc, p/ and qq/, recorded by a first run; answers the cache file
+    // it wrote, and where the root's stamps begin there (npos when it has no root record).
+    std::string RecordedThreeEntryRoot(size_t& rootStamps) {
+        for (const char* file : {"qq/one", "p/two", "bxc"}) Touch(Root() / file);
+        ExpectSameAsFullWalk("first run");
+        std::string cache = ZYLTest::ReadFile(CacheFile());
+        rootStamps = RootStampsAt(cache);
+        return cache;
+    }
+
     void MakeSmallTree() {
         for (const char* file : {"a/one", "a/b/two", "a/b/c/three", "d/four", "five"}) {
             Touch(Root() / file);
@@ -377,13 +387,11 @@ TEST_F(ListingCacheTest, ACacheDirectoryThatIsALinkIsNotTrusted) {
 // cache is unusable, and the index is the one a full walk writes.
 TEST_F(ListingCacheTest, ANameNoDirectoryCouldHoldMakesTheWholeCacheUnusable) {
     ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
-    for (const char* file : {"qq/one", "p/two", "bxc"}) Touch(Root() / file);
-    ExpectSameAsFullWalk("first run");
-    const std::string good = ZYLTest::ReadFile(CacheFile());
+    size_t stamps = 0;
+    const std::string good = RecordedThreeEntryRoot(stamps);
     // Each entry of a listing is its name's size and kind ((size << 1) | 1 for a directory) and
     // its name; the root's record is the one of the key "0:", then four stamps of eight bytes,
     // the number of entries and the entries' size.
-    const size_t stamps = RootStampsAt(good);
     ASSERT_NE(stamps, std::string::npos);
     const size_t entries = stamps + 32 + 2;
     ASSERT_LT(entries, good.size());
@@ -430,12 +438,10 @@ TEST_F(ListingCacheTest, ANameNoDirectoryCouldHoldMakesTheWholeCacheUnusable) {
 // full walk writes.
 TEST_F(ListingCacheTest, ACacheThatDoesNotHoldTogetherIsNotUsed) {
     ZYLTest::ScopedEnv window("ZYL_GENERATOR_CACHE_WINDOW_MS", "0");
-    for (const char* file : {"qq/one", "p/two", "bxc"}) Touch(Root() / file);
-    ExpectSameAsFullWalk("first run");
-    const std::string good = ZYLTest::ReadFile(CacheFile());
+    size_t stamps = 0;
+    const std::string good = RecordedThreeEntryRoot(stamps);
     // The root's record (key "0:"): four stamps of eight bytes, its number of entries (3), the
     // size of its entries (9), then each entry's (size << 1) | kind and name: bxc, p/, qq/.
-    const size_t stamps = RootStampsAt(good);
     ASSERT_NE(stamps, std::string::npos);
     const size_t count = stamps + 32;
     ASSERT_LT(count + 2 + 9, good.size());
