@@ -130,6 +130,16 @@ TEST(JobContent, TellsContentsApart) {
               ZYLBatch::JobContentKey("OutputFilename = b\n"));
 }
 
+// The outcomes read from a report that holds text; a report that cannot be read fails the test.
+void ReadOutcomes(const std::string& text, ZYLBatch::EarlierOutcomes& outcomes) {
+    const ZYLTest::TempDir dir;
+    ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
+    ZYLSystem::SystemError error;
+    ASSERT_TRUE(
+        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
+        << error.text;
+}
+
 // An appended report: the last line of a job counts; a name that holds what looks like a field
 // is only a name; a line cut short is left out; summaries and foreign lines are passed over.
 TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
@@ -148,12 +158,8 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
         "{\"job\":\"c.job\",\"outcome\":\"timed out\",\"content\":\"5:cc\"}\n"
         "{\"job\":\"b.job\",\"outcome\":\"not started\",\"content\":\"5:bb\"}\n"
         "{\"job\":\"d.job\",\"outcome\":\"succeeded\",\"content\":\"5:d";
-    ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
     ZYLBatch::EarlierOutcomes outcomes;
-    ZYLSystem::SystemError error;
-    ASSERT_TRUE(
-        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
-        << error.text;
+    ASSERT_NO_FATAL_FAILURE(ReadOutcomes(text, outcomes));
     EXPECT_TRUE(outcomes.SucceededWith("a.job", "5:a2"));
     EXPECT_FALSE(outcomes.SucceededWith("a.job", "5:aa")) << "another content ran";
     EXPECT_FALSE(outcomes.SucceededWith("b.job", "5:bb"));
@@ -163,6 +169,7 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
     EXPECT_FALSE(outcomes.SucceededWith("d.job", "5:d"));
     EXPECT_FALSE(outcomes.SucceededWith("e.job", ""));
 
+    ZYLSystem::SystemError error;
     EXPECT_FALSE(
         ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "none"), outcomes, error));
     EXPECT_FALSE(error.text.empty());
@@ -171,22 +178,17 @@ TEST(EarlierOutcomes, TheLastLineOfEachJobCounts) {
 // What a resumed run checks its jobs and its part against: the index of each job's last line,
 // decoded, and the part of each summary, once each.
 TEST(EarlierOutcomes, TheIndexesAndThePartsOfTheRuns) {
-    const ZYLTest::TempDir dir;
     const std::string summary = "{\"summary\":true,\"succeeded\":1,\"halted\":null,\"shard\":";
-    ZYLTest::WriteFile(
-        dir.Path() / "r.jsonl",
+    ZYLBatch::EarlierOutcomes outcomes;
+    ASSERT_NO_FATAL_FAILURE(ReadOutcomes(
         "{\"job\":\"a.job\",\"outcome\":\"failed\",\"index\":\"o\\\\a\",\"content\":\"5:aa\"}\n" +
             summary + "\"2/8\",\"resumed\":null}\n" +
             "{\"job\":\"a.job\",\"outcome\":\"succeeded\",\"index\":\"\\u00e9\\ud83d\\ude00\\n\","
             "\"content\":\"5:a2\"}\n"
             "{\"job\":\"b.job\",\"outcome\":\"succeeded\",\"index\":null,\"content\":\"5:b\"}\n" +
             summary + "\"2/8\",\"resumed\":\"r\"}\n" + summary + "null,\"resumed\":null}\n" +
-            summary + "\"1/8\"");
-    ZYLBatch::EarlierOutcomes outcomes;
-    ZYLSystem::SystemError error;
-    ASSERT_TRUE(
-        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
-        << error.text;
+            summary + "\"1/8\"",
+        outcomes));
     EXPECT_EQ(outcomes.Jobs().at("\"a.job\"").index, "\xC3\xA9\xF0\x9F\x98\x80\n");
     EXPECT_EQ(outcomes.Jobs().at("\"b.job\"").index, std::nullopt);
     // The last summary was cut short: it names no part.
@@ -198,13 +200,8 @@ TEST(EarlierOutcomes, TheIndexesAndThePartsOfTheRuns) {
 // of the listed jobs (the job alone when none are given).
 bool SucceededIn(const std::string& text, const std::string& job = "a.job",
                  const std::vector<std::string>& listed = {}) {
-    const ZYLTest::TempDir dir;
-    ZYLTest::WriteFile(dir.Path() / "r.jsonl", text);
     ZYLBatch::EarlierOutcomes outcomes;
-    ZYLSystem::SystemError error;
-    EXPECT_TRUE(
-        ZYLBatch::ReadEarlierOutcomes(ZYLTest::Utf8(dir.Path() / "r.jsonl"), outcomes, error))
-        << error.text;
+    ReadOutcomes(text, outcomes);
     outcomes.ListJobs(listed.empty() ? std::vector<std::string>{job} : listed);
     return outcomes.SucceededWith(job, "5:aa");
 }
