@@ -32,7 +32,7 @@ const char kJobWithoutInput[] = "[output]\nOutputDirectory = x\nOutputFilename =
 ZYLTest::ProgramRun Batch(const Args& arguments,
                           const fs::path& program = ZYLTest::RunnableBuildPath(ZYL_BATCH_PROGRAM)) {
     ZYLTest::ProgramRun run = ZYLTest::RunProgram(program, arguments);
-    run.err.erase(std::remove(run.err.begin(), run.err.end(), '\r'), run.err.end());
+    run.err = ZYLTest::WithoutCarriageReturns(run.err);
     return run;
 }
 
