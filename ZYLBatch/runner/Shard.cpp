@@ -19,9 +19,10 @@ std::optional<long long> Decimal(const std::string& text) {
     return static_cast<long long>(*value);
 }
 
+// A part's number or the number of parts: from 1 to kMostParts.
 std::optional<long> Count(const std::string& text) {
-    const std::optional<long long> value = Decimal(text);
-    if (!value || *value < 1 || *value > kMostParts) return std::nullopt;
+    const std::optional<std::uint64_t> value = ZYLSystem::ParseWholeNumber(text, 1, kMostParts);
+    if (!value) return std::nullopt;
     return static_cast<long>(*value);
 }
 
